@@ -39,6 +39,8 @@ public:
     // Hands one reference to the calling thread's current autorelease pool and returns the
     // object, valid until that pool drains. Nil stays null.
     [[nodiscard]] TypehostMacString* autorelease() const;
+    // Autoreleases the object and returns its text (null for nil), valid until the pool drains.
+    [[nodiscard]] const char* autoreleasedUTF8String() const;
 
     [[nodiscard]] TypehostMacString* get() const noexcept { return object_; }
 

@@ -136,10 +136,14 @@ TypehostMacString* String::autorelease() const {
     return object_;
 }
 
+const char* String::autoreleasedUTF8String() const {
+    return autorelease() == nullptr ? nullptr : utf8String();
+}
+
 const char* autoreleasedUTF8(std::string_view utf8) {
     // Replies are built by the library from valid text; keep invalid bytes out of string objects.
     const String reply = String::withUTF8(utf8);
-    return reply.isNil() ? "" : reply.autorelease()->text.c_str();
+    return reply.isNil() ? "" : reply.autoreleasedUTF8String();
 }
 
 }  // namespace typehostmac::platform
