@@ -11,7 +11,15 @@ target_sources(typehost_portable PRIVATE
     ${TYPEHOST_APPLY_DIR}/portable/script_texts.cpp)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
-    include(${TYPEHOST_APPLY_DIR}/win/apply_win.cmake OPTIONAL)
+    target_sources(typehost_win PRIVATE
+        ${TYPEHOST_APPLY_DIR}/win/automation_call.cpp
+        ${TYPEHOST_APPLY_DIR}/win/com_appliers.cpp
+        ${TYPEHOST_APPLY_DIR}/win/process_finder.cpp
+        ${TYPEHOST_APPLY_DIR}/win/script_appliers.cpp)
+    target_link_libraries(typehost_win PUBLIC ole32 oleaut32 uuid psapi)
+    target_sources(typehost PRIVATE ${TYPEHOST_APPLY_DIR}/win/apply_font.cpp)
+
+    include(${TYPEHOST_APPLY_DIR}/tests/wine/apply_wine_tests.cmake OPTIONAL)
 else()
     add_executable(typehost_apply_tests
         ${TYPEHOST_APPLY_DIR}/tests/native/apply_request_test.cpp
