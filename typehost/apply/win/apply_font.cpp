@@ -53,8 +53,7 @@ const char* Dispatch(const FontNames& names) {
         case ApplyRoute::Photoshop:
             return ApplyInPhotoshop(FontNames::Utf8(names.postScriptName));
         case ApplyRoute::InDesign:
-            return ApplyInInDesign(FontNames::Utf8(names.family),
-                                   FontNames::Utf8(names.subfamily));
+            return ApplyInInDesign(FontNames::Utf8(names.family), FontNames::Utf8(names.subfamily));
         case ApplyRoute::AfterEffects:
             return ApplyInAfterEffects(FontNames::Utf8(names.postScriptName), tag);
     }

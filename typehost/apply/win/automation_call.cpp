@@ -34,8 +34,7 @@ HRESULT AutomationCall(WORD kind, VARIANT* result, IDispatch* object, const wcha
 
 ComRef<IDispatch> ReadObjectProperty(ComRef<IDispatch> object, const wchar_t* name) {
     OwnedVariant value;
-    const HRESULT read =
-        AutomationCall(DISPATCH_PROPERTYGET, value.Get(), object.Get(), name);
+    const HRESULT read = AutomationCall(DISPATCH_PROPERTYGET, value.Get(), object.Get(), name);
     object.Reset();
     // Only a dispatch value is an object; any other kind of value must not be taken for one.
     if (read != S_OK || value.Get()->vt != VT_DISPATCH || value.Get()->pdispVal == nullptr) {

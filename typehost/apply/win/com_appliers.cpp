@@ -135,26 +135,24 @@ const char* ApplyInPowerPoint(const std::wstring& family) {
 const char* ApplyInWpsWriter(const std::wstring& family) {
     static constexpr const wchar_t* kPath[] = {L"ActiveWindow", L"Selection", L"Font"};
     static constexpr const wchar_t* kSets[] = {L"Name"};
-    return Apply(
-        {L"Kwps.Application", ReplyCode::WpsWriter, Reach::RunningInstance, kPath, kSets},
-        family);
+    return Apply({L"Kwps.Application", ReplyCode::WpsWriter, Reach::RunningInstance, kPath, kSets},
+                 family);
 }
 
 const char* ApplyInWpsPresentation(const std::wstring& family) {
     static constexpr const wchar_t* kPath[] = {L"ActiveWindow", L"Selection", L"TextRange",
                                                L"Font"};
     static constexpr const wchar_t* kSets[] = {L"Name", L"NameFarEast"};
-    return Apply({L"KWPP.Application", ReplyCode::WpsPresentation, Reach::RunningInstance, kPath,
-                  kSets},
-                 family);
+    return Apply(
+        {L"KWPP.Application", ReplyCode::WpsPresentation, Reach::RunningInstance, kPath, kSets},
+        family);
 }
 
 const char* ApplyInCorelDraw(const std::wstring& family) {
     static constexpr const wchar_t* kPath[] = {L"ActiveShape", L"Text", L"Story"};
     static constexpr const wchar_t* kSets[] = {L"Font"};
-    return Apply(
-        {L"CorelDRAW.Application", ReplyCode::CorelDraw, Reach::LocalServer, kPath, kSets},
-        family);
+    return Apply({L"CorelDRAW.Application", ReplyCode::CorelDraw, Reach::LocalServer, kPath, kSets},
+                 family);
 }
 
 }  // namespace typehost

@@ -28,8 +28,8 @@ std::optional<std::string> ReadExecutablePath(DWORD processId) {
         return std::nullopt;
     }
     std::array<char, MAX_PATH + 1> path{};
-    const DWORD length = GetModuleFileNameExA(process.Get(), nullptr, path.data(),
-                                              static_cast<DWORD>(path.size()));
+    const DWORD length =
+        GetModuleFileNameExA(process.Get(), nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0 || length + 1 > MAX_PATH) {
         return std::nullopt;
     }

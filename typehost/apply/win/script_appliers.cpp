@@ -43,7 +43,9 @@ void Launch(const std::string& program, const std::string& parameters) {
     ShellExecuteA(nullptr, "open", program.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
-bool AnyPath(std::string_view /*path*/) { return true; }
+bool AnyPath(std::string_view /*path*/) {
+    return true;
+}
 
 // Illustrator and Photoshop: the first readable process of that name runs the script itself.
 const char* ApplyByScriptArgument(ReplyCode code, std::string_view spelling,
