@@ -1,0 +1,17 @@
+// Sets the font of the selected text in WPS Office through its Font dialog.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace typehostmac {
+
+class WpsOfficeManager {
+public:
+    WpsOfficeManager() = delete;
+
+    // The script's reply, or "fail: 目标程序未运行" when the application is not running.
+    static std::optional<std::string> setTextFont(const std::optional<std::string>& font);
+};
+
+}  // namespace typehostmac
