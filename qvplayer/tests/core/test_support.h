@@ -99,6 +99,7 @@ inline std::vector<std::string> TreeListing(const std::filesystem::path& root) {
 // Compiles the de_DE.UTF-8 locale (decimal comma) into `folder`, for use through LOCPATH, so that
 // tests need no locale installed system-wide.
 inline bool CompileGermanLocale(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
     const std::string command =
         "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 &&
