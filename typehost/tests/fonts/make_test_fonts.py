@@ -84,6 +84,10 @@ def test_fonts(out):
                extra_records=extra)
     # Registered nowhere by the tests: a font folder file that GDI does not know.
     build_font(out / "unlisted.ttf", {ENGLISH: english("Unlisted Test")})
+    # Fonts that only the activation tests register (Wine treats identical files as one font).
+    for tag, family in (("a", "Activation Alpha"), ("b", "Activation Beta"),
+                        ("c", "Activation Gamma")):
+        build_font(out / f"activate_{tag}.ttf", {ENGLISH: english(family)})
     # Family that only a prefix face admits ("Quillwort Test" is a prefix of it).
     build_font(out / "quillwort_narrow.ttf", {ENGLISH: english("Quillwort Test Narrow")})
 

@@ -64,4 +64,11 @@ add_test(NAME typehost_export_table
 
 typehost_add_wine_test_executable(typehost_wine_tests
     ${CMAKE_CURRENT_LIST_DIR}/dll_loader.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/wine_test_support.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sync_folder_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/activation_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/listing_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ps_user_config_test.cpp)
+target_compile_definitions(typehost_wine_tests PRIVATE
+    TYPEHOST_TEST_FONTS_DIR="${CMAKE_CURRENT_LIST_DIR}/../fonts")

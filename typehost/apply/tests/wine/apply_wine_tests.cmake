@@ -1,0 +1,29 @@
+# Wine tests of ApplyFont: the real typehost.dll, stand-in automation objects and applications.
+
+# Stand-ins started by the tests (not tests themselves).
+add_executable(typehost_apply_launch_recorder ${TYPEHOST_APPLY_DIR}/tests/helpers/launch_recorder.cpp)
+target_compile_definitions(typehost_apply_launch_recorder PRIVATE UNICODE _UNICODE)
+target_link_options(typehost_apply_launch_recorder PRIVATE -static)
+target_link_libraries(typehost_apply_launch_recorder PRIVATE shell32)
+
+add_library(typehost_apply_fake_automation STATIC
+    ${TYPEHOST_APPLY_DIR}/tests/helpers/fake_automation.cpp)
+target_link_libraries(typehost_apply_fake_automation PUBLIC typehost_win)
+
+add_executable(typehost_apply_automation_server
+    ${TYPEHOST_APPLY_DIR}/tests/helpers/automation_server.cpp)
+target_link_libraries(typehost_apply_automation_server PRIVATE typehost_apply_fake_automation
+                                                               user32)
+target_link_options(typehost_apply_automation_server PRIVATE -static -static-libgcc
+                                                             -static-libstdc++)
+
+typehost_add_wine_test_executable(typehost_apply_wine_tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/wine/dll_loader.cpp
+    ${TYPEHOST_APPLY_DIR}/tests/wine/apply_wine_support.cpp
+    ${TYPEHOST_APPLY_DIR}/tests/wine/apply_dispatch_test.cpp
+    ${TYPEHOST_APPLY_DIR}/tests/wine/apply_com_test.cpp
+    ${TYPEHOST_APPLY_DIR}/tests/wine/apply_script_test.cpp)
+target_include_directories(typehost_apply_wine_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/wine)
+target_link_libraries(typehost_apply_wine_tests PRIVATE typehost_apply_fake_automation)
+add_dependencies(typehost_apply_wine_tests typehost_apply_launch_recorder
+                 typehost_apply_automation_server)
