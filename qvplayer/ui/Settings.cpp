@@ -4,6 +4,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "core/fixed_key.h"
+#include "support/qortj.h"
+
 namespace qvplayer::ui {
 
 QString Settings::FilePath() {
@@ -14,13 +17,14 @@ QString Settings::FilePath() {
 
 Settings Settings::Load() {
     const QSettings file(FilePath(), QSettings::IniFormat);
-    const auto read = [&file](const char* key, const char* fallback) {
-        return file.value(QLatin1String(key), QString::fromUtf8(fallback)).toString();
+    const auto read = [&file](const char* key, const QString& fallback) {
+        return file.value(QLatin1String(key), fallback).toString();
     };
     return Settings{
-        .FixedKey = read("FixedKey", kDefaultFixedKey),
-        .HomePageAddress = read("HomePageAddress", kDefaultHomePageAddress),
-        .CounterAddress = read("CounterAddress", kDefaultCounterAddress),
+        .FixedKey = read("FixedKey", QString::fromStdU16String(std::u16string(kDefaultFixedKey))),
+        .HomePageAddress = read("HomePageAddress", QString::fromUtf8(kDefaultHomePageAddress)),
+        .CounterAddress =
+            read("CounterAddress", QString::fromUtf8(support::kDefaultCounterAddress)),
     };
 }
 

@@ -5,7 +5,9 @@
 namespace qvplayer::ui {
 
 // The program's three settings, read from the INI file $XDG_CONFIG_HOME/qvplayer/qvplayer.conf
-// (~/.config when XDG_CONFIG_HOME is unset). A missing file or key gives the built-in default.
+// (~/.config when XDG_CONFIG_HOME is unset), keys in its [General] group. A missing file or key
+// gives the built-in default; FixedKey and CounterAddress share theirs with qvcrypt and the
+// counter.
 struct Settings {
     QString FixedKey;
     QString HomePageAddress;
@@ -15,9 +17,7 @@ struct Settings {
     static Settings Load();
 };
 
-inline constexpr auto kDefaultFixedKey = "Tb4nWq8sLe2zKc";
-// Placeholders under the reserved .invalid domain until the real hosts are configured.
+// A placeholder under the reserved .invalid domain until the real home page is configured.
 inline constexpr auto kDefaultHomePageAddress = "www.qvplayer.invalid";
-inline constexpr auto kDefaultCounterAddress = "http://www.qvplayer.invalid/soft/Counter.asp";
 
 }  // namespace qvplayer::ui

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "test_main.h"
+
 #include "drop_helpers.h"
 #include "ui/FileDropPan.h"
 
@@ -133,5 +135,5 @@ void FileDropPanTest::nonFileDropsAreRefused() {
     QVERIFY(w.calls.isEmpty());
 }
 
-QTEST_MAIN(FileDropPanTest)
+QVUI_TEST_MAIN(FileDropPanTest)
 #include "filedroppan_test.moc"

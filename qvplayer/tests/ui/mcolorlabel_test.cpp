@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include "test_main.h"
+
 #include "ui/MColorLabel.h"
 
 using qvplayer::ui::TColor;
@@ -248,5 +250,5 @@ void MColorLabelTest::propertyWritesRepaintAtOnce() {
     QVERIFY(label->paints > before);
 }
 
-QTEST_MAIN(MColorLabelTest)
+QVUI_TEST_MAIN(MColorLabelTest)
 #include "mcolorlabel_test.moc"

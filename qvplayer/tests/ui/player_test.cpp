@@ -6,9 +6,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
+#include "test_main.h"
 
 #include "fixtures.h"
 #include "ui/Form1.h"
@@ -192,5 +194,5 @@ void PlayerTest::closingTheWindowOnlyHidesIt() {
     QVERIFY(media->sourceDevice() == nullptr);
 }
 
-QTEST_MAIN(PlayerTest)
+QVUI_TEST_MAIN(PlayerTest)
 #include "player_test.moc"
