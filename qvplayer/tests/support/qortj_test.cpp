@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <future>
+#include <iterator>
 #include <string>
+#include <thread>
 
 namespace qvplayer::support {
 namespace {
@@ -39,6 +43,12 @@ TEST(Qortj, CounterprocGivesUpOnASilentServer) {
     SUCCEED();
 }
 
+std::size_t ThreadCount() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                      std::filesystem::directory_iterator()));
+}
+
 TEST(Qortj, StartcounterNeverWaitsForTheRequest) {
     std::promise<void> counterStarted;
     std::promise<std::string> received;
@@ -47,10 +57,16 @@ TEST(Qortj, StartcounterNeverWaitsForTheRequest) {
         // Answers only once startcounter has returned: a caller that waited would never get here.
         counterStarted.get_future().wait();
         socket.SendAll("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+        socket.ReceiveAll();  // until the counter closes its connection
     });
+    const std::size_t threadsBefore = ThreadCount();
     startcounter(peer.Url("/soft/Counter.asp"));
     counterStarted.set_value();
     EXPECT_TRUE(received.get_future().get().starts_with("GET /soft/Counter.asp HTTP/1.1\r\n"));
+    // The detached thread ends by itself once its request is done.
+    while (ThreadCount() > threadsBefore) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace
