@@ -9,6 +9,9 @@ std::span<const Command> Commands() {
         Command{"encrypt",
                 "encrypt [--password-stdin] FILE...   write an encrypted .qv copy of each MP4 file",
                 &RunEncrypt},
+        Command{"serve",
+                "serve [--password-stdin] [--port N] FILE.qv   play FILE.qv over HTTP on 127.0.0.1",
+                &RunServe},
     };
     return kCommands;
 }

@@ -21,6 +21,9 @@ struct Command {
 // `qvcrypt encrypt [--password-stdin] FILE...`
 int RunEncrypt(std::span<const std::string_view> args);
 
+// `qvcrypt serve [--password-stdin] [--port N] FILE.qv`
+int RunServe(std::span<const std::string_view> args);
+
 // Every subcommand, in the order --help lists them.
 std::span<const Command> Commands();
 

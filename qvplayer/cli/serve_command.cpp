@@ -74,7 +74,8 @@ int RunServe(std::span<const std::string_view> args) {
             }
             port = *parsed;
         } else if (arg.starts_with("-") && arg != "-") {
-            Say(stderr, "qvcrypt: unknown option '" + std::string(arg) + "' (see qvcrypt --help)\n");
+            Say(stderr,
+                "qvcrypt: unknown option '" + std::string(arg) + "' (see qvcrypt --help)\n");
             return 2;
         } else {
             files.push_back(arg);
