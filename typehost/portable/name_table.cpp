@@ -35,19 +35,34 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
            (static_cast<std::uint32_t>(bytes[2]) << 8U) | bytes[3];
 }
 
+std::optional<std::uint32_t> NameOffsetIn(std::span<const std::uint8_t> records) {
+    for (std::size_t at = 0; at + kTableRecordSize <= records.size(); at += kTableRecordSize) {
+        if (std::memcmp(records.data() + at, "name", 4) == 0) {
+            return BigEndian32(records.data() + at + 8);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::uint32_t> FindNameTableOffset(ByteSource& source) {
     std::array<std::uint8_t, 2> count{};
     if (!source.ReadAt(kTableCountOffset, count)) {
         return std::nullopt;
     }
     const std::uint16_t tables = BigEndian16(count.data());
+    // The whole directory in one read: a file read costs far more than 16 bytes of it.
+    std::vector<std::uint8_t> directory(std::size_t{tables} * kTableRecordSize);
+    if (source.ReadAt(kTableDirectoryOffset, directory)) {
+        return NameOffsetIn(directory);
+    }
+    // A directory cut short still counts when "name" comes before the cut: record by record.
     std::array<std::uint8_t, kTableRecordSize> record{};
     for (std::uint16_t i = 0; i < tables; ++i) {
         if (!source.ReadAt(kTableDirectoryOffset + std::uint64_t{i} * kTableRecordSize, record)) {
             return std::nullopt;
         }
-        if (std::memcmp(record.data(), "name", 4) == 0) {
-            return BigEndian32(record.data() + 8);
+        if (auto offset = NameOffsetIn(record)) {
+            return offset;
         }
     }
     return std::nullopt;

@@ -75,6 +75,14 @@ TEST(NameTable, AnOddByteLengthReadsWholeUnitsOnly) {
     EXPECT_EQ(names->Get(NameLanguage::English, NameKind::Family), u"A");
 }
 
+TEST(NameTable, ATableCountBeyondTheFileStillFindsANameTableBeforeTheEnd) {
+    Bytes font = BuildFont({{.nameId = 1, .text = u"Family"}});
+    test::Set16(font, 4, 0xFFFF);
+    const auto names = Read(font);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->Get(NameLanguage::English, NameKind::Family), u"Family");
+}
+
 // Each corruption would make a careless reader read outside the file; all must yield no entry.
 struct Corruption {
     const char* what;
