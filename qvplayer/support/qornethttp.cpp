@@ -44,6 +44,18 @@ void Upsert(fdts& list, std::string title, std::string text) {
     }
 }
 
+// Each entry as title, `between`, text; the entries separated by `separator`.
+std::string Join(const fdts& list, std::string_view between, std::string_view separator) {
+    std::string text;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text.append(list[i].title).append(between).append(list[i].text);
+    }
+    return text;
+}
+
 std::string_view TrimControlAndSpace(std::string_view s) {
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     while (!s.empty() && isBlank(s.front())) {
@@ -109,25 +121,11 @@ Tqorhttp::Tqorhttp() {
 Tqorhttp::~Tqorhttp() = default;
 
 std::string Tqorhttp::joinheads() const {
-    std::string text;
-    for (std::size_t i = 0; i < fhead.size(); ++i) {
-        if (i > 0) {
-            text += "\r\n";
-        }
-        text += fhead[i].title + ":" + fhead[i].text;
-    }
-    return text;
+    return Join(fhead, ":", "\r\n");
 }
 
 std::string Tqorhttp::getcookies() const {
-    std::string text;
-    for (std::size_t i = 0; i < fcookie.size(); ++i) {
-        if (i > 0) {
-            text += ';';
-        }
-        text += fcookie[i].title + "=" + fcookie[i].text;
-    }
-    return text;
+    return Join(fcookie, "=", ";");
 }
 
 std::string Tqorhttp::getturnhead() const {
