@@ -2,10 +2,7 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "support/qortj.h"
-#include "ui/Form1.h"
-#include "ui/Form_main.h"
-#include "ui/Settings.h"
+#include "ui/Program.h"
 #include "ui/WindowsMediaPlayer.h"
 
 int main(int argc, char* argv[]) {
@@ -21,16 +18,7 @@ int main(int argc, char* argv[]) {
     qvplayer::ui::SelectMediaBackend();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qvplayer"));
-    // The program ends with the main window, even while the player window is still shown.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    const qvplayer::ui::Settings settings = qvplayer::ui::Settings::Load();
-    qvplayer::support::startcounter(settings.CounterAddress.toStdString());
-
-    qvplayer::ui::TForm_main Form_main(settings);
-    qvplayer::ui::TForm1 Form1;
-    Form_main.SetPlayerWindow(&Form1);
-    QObject::connect(&Form_main, &qvplayer::ui::TForm_main::closed, &app, &QApplication::quit);
-    Form_main.show();
+    qvplayer::ui::Program program(qvplayer::ui::Settings::Load());
+    program.Form_main.show();
     return QApplication::exec();
 }
