@@ -109,7 +109,6 @@ std::optional<std::string> fileURLOf(FcPattern* font) {
 
 std::vector<FontDescriptor> availableFontDescriptors() {
     const std::vector<std::string> english{"en"};
-    const auto languages = preferredFontLanguages();
     struct Listed {
         FontDescriptor descriptor;
         int index = 0;
@@ -117,6 +116,7 @@ std::vector<FontDescriptor> availableFontDescriptors() {
     std::vector<Listed> listed;
     {
         detail::FontDatabase::Access database(detail::FontDatabase::shared());
+        const auto languages = preferredFontLanguages();  // fontconfig state: under the lock too
         const FontSet fonts =
             listFonts(database.configuration(),
                       {FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_STYLELANG, FC_FULLNAME,

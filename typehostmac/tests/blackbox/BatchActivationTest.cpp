@@ -30,6 +30,10 @@ struct BatchCase {
     std::vector<const char*> activeAfterwards;
 };
 
+void PrintTo(const BatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BatchActivation : public testing::TestWithParam<BatchCase> {};
 
 TEST_P(BatchActivation, RepliesWithTheFilesThatAreNoFonts) {

@@ -15,6 +15,10 @@ struct SyncPathCase {
     const char* root;
 };
 
+void PrintTo(const SyncPathCase& c, std::ostream* out) {
+    *out << c.root;
+}
+
 class SyncPath : public testing::TestWithParam<SyncPathCase> {};
 
 TEST_P(SyncPath, IsCreatedWithAllLevelsAndStaysTheSame) {
