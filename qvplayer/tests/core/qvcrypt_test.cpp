@@ -43,6 +43,12 @@ std::vector<std::string> Environment(const fs::path& home,
                                                     {"HOME", home.string()},
                                                     {"XDG_CONFIG_HOME", (home / "config").string()},
                                                     {"LC_ALL", "C.UTF-8"}};
+    // The sanitizers' settings reach qvcrypt as they reach this test.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            variables[name] = value;
+        }
+    }
     for (const auto& [name, value] : extra) {
         variables[name] = value;
     }
