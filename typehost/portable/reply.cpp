@@ -8,7 +8,8 @@ namespace typehost {
 
 const char* HeapReply(std::string_view text) {
     // malloc, not new[]: the block outlives every object of the library and is never released.
-    auto* block = static_cast<char*>(std::malloc(text.size() + 1));
+    auto* block =
+        static_cast<char*>(std::malloc(text.size() + 1));  // NOLINT(cppcoreguidelines-no-malloc)
     if (block == nullptr) {
         throw std::bad_alloc();
     }

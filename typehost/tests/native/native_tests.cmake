@@ -7,4 +7,4 @@ add_executable(typehost_portable_tests
 target_link_libraries(typehost_portable_tests PRIVATE typehost_portable GTest::gtest_main)
 target_compile_definitions(typehost_portable_tests PRIVATE
     TYPEHOST_TEST_FONTS_DIR="${CMAKE_CURRENT_LIST_DIR}/../fonts")
-gtest_discover_tests(typehost_portable_tests)
+gtest_discover_tests(typehost_portable_tests TEST_PREFIX "typehost.")
