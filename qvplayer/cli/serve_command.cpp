@@ -1,9 +1,8 @@
 // qvcrypt serve: deciphers one .qv file into memory and plays it to any player over HTTP on
 // 127.0.0.1, as the desktop program's own server does, without clear bytes on disk.
 
-#include <signal.h>
-
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>

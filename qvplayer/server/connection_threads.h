@@ -19,6 +19,8 @@ public:
     ~ConnectionThreads() override;
     ConnectionThreads(const ConnectionThreads&) = delete;
     ConnectionThreads& operator=(const ConnectionThreads&) = delete;
+    ConnectionThreads(ConnectionThreads&&) = delete;
+    ConnectionThreads& operator=(ConnectionThreads&&) = delete;
 
     void enqueue(std::function<void()> fn) override;
     void shutdown() override;

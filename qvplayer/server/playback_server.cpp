@@ -116,6 +116,8 @@ public:
     ~Listener() { Stop(); }
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
+    Listener(Listener&&) = delete;
+    Listener& operator=(Listener&&) = delete;
 
     std::uint16_t Start(std::uint16_t port) {
         const int bound = port == 0 ? server_.bind_to_any_port(kLoopback)

@@ -37,6 +37,8 @@ public:
     ~PlaybackServer();
     PlaybackServer(const PlaybackServer&) = delete;
     PlaybackServer& operator=(const PlaybackServer&) = delete;
+    PlaybackServer(PlaybackServer&&) = delete;
+    PlaybackServer& operator=(PlaybackServer&&) = delete;
 
     // Starts listening on 127.0.0.1:`port` (0 picks a free port) and returns the port bound.
     // Raises std::runtime_error when the port cannot be opened; a running server is stopped first.

@@ -33,7 +33,8 @@ public:
 
     // Called once the connection stands and the request is about to go out (again for each
     // redirect that is followed).
-    static int OnRequestStart(void* self, char*, char*, int, int) {
+    static int OnRequestStart(void* self, char* /*remoteIp*/, char* /*localIp*/, int /*remotePort*/,
+                              int /*localPort*/) {
         auto& exchange = *static_cast<Exchange*>(self);
         exchange.requestStarted_ = Clock::now();
         exchange.lastSent_ = *exchange.requestStarted_;

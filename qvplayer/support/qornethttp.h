@@ -30,6 +30,8 @@ public:
     ~Tqorhttp();
     Tqorhttp(const Tqorhttp&) = delete;
     Tqorhttp& operator=(const Tqorhttp&) = delete;
+    Tqorhttp(Tqorhttp&&) = delete;
+    Tqorhttp& operator=(Tqorhttp&&) = delete;
 
     // GET; the body decoded as text (UTF-8 when `htmlutf8`, else the system code page).
     std::string get(const std::string& url);

@@ -20,13 +20,13 @@ public:
     // connection, the socket was shut down, or nothing came in time.
     [[nodiscard]] bool WaitForRequest(std::chrono::milliseconds idle) const;
 
-    bool is_readable() const override;
-    bool is_writable() const override;
+    [[nodiscard]] bool is_readable() const override;
+    [[nodiscard]] bool is_writable() const override;
     ssize_t read(char* ptr, size_t size) override;
     ssize_t write(const char* ptr, size_t size) override;
     void get_remote_ip_and_port(std::string& ip, int& port) const override;
     void get_local_ip_and_port(std::string& ip, int& port) const override;
-    socket_t socket() const override;
+    [[nodiscard]] socket_t socket() const override;
 
 private:
     [[nodiscard]] bool WaitFor(short events, std::chrono::milliseconds timeout) const;

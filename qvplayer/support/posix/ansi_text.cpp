@@ -4,11 +4,11 @@
 
 #include <iconv.h>
 #include <langinfo.h>
-#include <locale.h>
 
 #include <strings.h>
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <string>
 
