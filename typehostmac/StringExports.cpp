@@ -28,7 +28,7 @@ TypehostMacString* typehostMacStringWithUTF8String(const char* utf8) {
 }
 
 const char* typehostMacStringUTF8String(const TypehostMacString* string) {
-    return String::retained(const_cast<TypehostMacString*>(string)).utf8String();
+    return typehostmac::platform::utf8StringOf(string);
 }
 
 TypehostMacString* typehostMacStringRetain(TypehostMacString* string) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/String.h"
 
@@ -18,7 +19,7 @@ public:
     FormatArg(const String& value)
         : text_(value.isNil() ? std::nullopt : std::optional(value.str())) {}
     FormatArg(std::string_view value) : text_(std::string(value)) {}
-    FormatArg(const std::string& value) : text_(value) {}
+    FormatArg(std::string value) : text_(std::move(value)) {}
     FormatArg(const char* value)
         : text_(value ? std::optional<std::string>(value) : std::nullopt) {}
     FormatArg(const std::optional<std::string>& value) : text_(value) {}

@@ -52,6 +52,9 @@ private:
 // Text reply valid until the calling thread's pool drains.
 const char* autoreleasedUTF8(std::string_view utf8);
 
+// Text of a raw object, null for nil; valid while the object lives.
+const char* utf8StringOf(const TypehostMacString* object) noexcept;
+
 // Reference counting of the raw object (null is ignored).
 void retainObject(TypehostMacString* object) noexcept;
 void releaseObject(TypehostMacString* object) noexcept;

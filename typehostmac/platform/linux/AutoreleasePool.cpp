@@ -35,12 +35,6 @@ struct ThreadPools {
     std::vector<std::unique_ptr<Pool>> pushed;
 
     Pool& current() { return pushed.empty() ? base : *pushed.back(); }
-
-    ~ThreadPools() {
-        while (!pushed.empty()) {
-            pushed.pop_back();
-        }
-    }
 };
 
 ThreadPools& threadPools() {

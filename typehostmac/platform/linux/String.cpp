@@ -60,6 +60,10 @@ bool isValidUTF8(std::string_view text) {
     return true;
 }
 
+const char* utf8StringOf(const TypehostMacString* object) noexcept {
+    return object == nullptr ? nullptr : object->text.c_str();
+}
+
 void retainObject(TypehostMacString* object) noexcept {
     if (object != nullptr) {
         object->references.fetch_add(1, std::memory_order_relaxed);
