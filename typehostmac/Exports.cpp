@@ -22,6 +22,11 @@ String textArgument(const char* text) {
     return text == nullptr ? String::withUTF8("") : String::withUTF8String(text);
 }
 
+// The same as an autoreleased object, for the plain-text twins of the string-object exports.
+TypehostMacString* textObject(const char* text) {
+    return textArgument(text).autorelease();
+}
+
 String objectArgument(TypehostMacString* object) {
     return String::retained(object);
 }
@@ -56,8 +61,8 @@ TypehostMacString* getSyncPath1(TypehostMacString* userName) {
 
 const char* getSyncPath(const char* userName) {
     return guarded(kFail, [&] {
-        const String path = QuollTypehostForMac::getSyncPath1(textArgument(userName));
-        return path.isNil() ? kFail : path.autoreleasedUTF8String();
+        const TypehostMacString* path = getSyncPath1(textObject(userName));
+        return path == nullptr ? kFail : typehostmac::platform::utf8StringOf(path);
     });
 }
 
@@ -71,8 +76,7 @@ const char* loadFontsByFiles(TypehostMacString* fileNames, TypehostMacString* us
 
 const char* loadFontsByFilesToSession(const char* fileNames, const char* userName) {
     return guarded(kFail, [&] {
-        return textReply(QuollTypehostForMac::loadFontsByFiles(
-            textArgument(fileNames), textArgument(userName), kSessionScope));
+        return loadFontsByFiles(textObject(fileNames), textObject(userName), kSessionScope);
     });
 }
 
@@ -86,8 +90,7 @@ const char* unloadFontsByFiles(TypehostMacString* fileNames, TypehostMacString* 
 
 const char* unloadFontsByFilesFromSession(const char* fileNames, const char* userName) {
     return guarded(kFail, [&] {
-        return textReply(QuollTypehostForMac::unloadFontsByFiles(
-            textArgument(fileNames), textArgument(userName), kSessionScope));
+        return unloadFontsByFiles(textObject(fileNames), textObject(userName), kSessionScope);
     });
 }
 
@@ -98,9 +101,8 @@ int32_t loadFontByFile(TypehostMacString* path, uint32_t scope) {
 }
 
 int32_t loadFontByFileToSession(const char* path) {
-    return guarded(QuollTypehostForMac::kFailureCaught, [&] {
-        return QuollTypehostForMac::loadFontByFile(textArgument(path), kSessionScope);
-    });
+    return guarded(QuollTypehostForMac::kFailureCaught,
+                   [&] { return loadFontByFile(textObject(path), kSessionScope); });
 }
 
 int32_t unloadFontByFile(TypehostMacString* path, uint32_t scope) {
@@ -110,9 +112,8 @@ int32_t unloadFontByFile(TypehostMacString* path, uint32_t scope) {
 }
 
 int32_t unloadFontByFileFromSession(const char* path) {
-    return guarded(QuollTypehostForMac::kFailureCaught, [&] {
-        return QuollTypehostForMac::unloadFontByFile(textArgument(path), kSessionScope);
-    });
+    return guarded(QuollTypehostForMac::kFailureCaught,
+                   [&] { return unloadFontByFile(textObject(path), kSessionScope); });
 }
 
 const char* getSystemFontFamilies(void) {

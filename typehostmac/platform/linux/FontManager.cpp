@@ -133,12 +133,15 @@ std::optional<FontManagerError> unregisterLocked(FontDatabase::Access& database,
     return error;
 }
 
-template <typename Operation>
-bool forEachURL(std::span<const FileURL> urls, std::vector<FontManagerError>& errors,
-                Operation operation) {
+using Operation = std::optional<FontManagerError> (*)(FontDatabase::Access&, const FileURL&,
+                                                      std::uint32_t);
+
+bool forEachURL(std::span<const FileURL> urls, std::uint32_t scope,
+                std::vector<FontManagerError>& errors, Operation operation) {
+    errors.clear();
     FontDatabase::Access database(FontDatabase::shared());
     for (std::size_t index = 0; index < urls.size(); ++index) {
-        if (auto error = operation(database, urls[index])) {
+        if (auto error = operation(database, urls[index], scope)) {
             error->urlIndex = index;
             errors.push_back(std::move(*error));
         }
@@ -146,40 +149,34 @@ bool forEachURL(std::span<const FileURL> urls, std::vector<FontManagerError>& er
     return errors.empty();
 }
 
+bool forOneURL(const FileURL& url, std::uint32_t scope, FontManagerError* error,
+               Operation operation) {
+    FontDatabase::Access database(FontDatabase::shared());
+    auto failure = operation(database, url, scope);
+    if (failure && error != nullptr) {
+        *error = std::move(*failure);
+    }
+    return !failure;
+}
+
 }  // namespace
 
 bool registerFontsForURLs(std::span<const FileURL> urls, std::uint32_t scope,
                           std::vector<FontManagerError>& errors) {
-    errors.clear();
-    return forEachURL(urls, errors, [scope](auto& database, const FileURL& url) {
-        return registerLocked(database, url, scope);
-    });
+    return forEachURL(urls, scope, errors, registerLocked);
 }
 
 bool registerFontForURL(const FileURL& url, std::uint32_t scope, FontManagerError* error) {
-    FontDatabase::Access database(FontDatabase::shared());
-    auto failure = registerLocked(database, url, scope);
-    if (failure && error != nullptr) {
-        *error = std::move(*failure);
-    }
-    return !failure;
+    return forOneURL(url, scope, error, registerLocked);
 }
 
 bool unregisterFontsForURLs(std::span<const FileURL> urls, std::uint32_t scope,
                             std::vector<FontManagerError>& errors) {
-    errors.clear();
-    return forEachURL(urls, errors, [scope](auto& database, const FileURL& url) {
-        return unregisterLocked(database, url, scope);
-    });
+    return forEachURL(urls, scope, errors, unregisterLocked);
 }
 
 bool unregisterFontForURL(const FileURL& url, std::uint32_t scope, FontManagerError* error) {
-    FontDatabase::Access database(FontDatabase::shared());
-    auto failure = unregisterLocked(database, url, scope);
-    if (failure && error != nullptr) {
-        *error = std::move(*failure);
-    }
-    return !failure;
+    return forOneURL(url, scope, error, unregisterLocked);
 }
 
 FontScope getScopeForURL(const FileURL& url) {
