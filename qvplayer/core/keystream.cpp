@@ -31,33 +31,46 @@ Keystream BuildKeystream(std::u16string_view password, std::u16string_view key) 
     return {hex.begin(), hex.end()};
 }
 
-void XorWithKeystream(std::span<std::uint8_t> bytes, std::span<const std::uint8_t> keystream,
-                      ProgressSink& sink) {
-    const std::uint64_t size = bytes.size();
-    if (size == 0) {
+KeystreamXor::KeystreamXor(std::span<const std::uint8_t> keystream, std::uint64_t total,
+                           ProgressSink& sink)
+    : period_(keystream.size()),
+      divisor_(total == 0 ? 1 : (total - 1) / 100 + 1),
+      sink_(sink),
+      formatter_(total == 0 ? std::string(".") : LocaleDecimalSeparator()) {
+    if (total == 0) {
         return;
     }
     if (keystream.empty()) {
         throw std::invalid_argument("XorWithKeystream: empty keystream");
     }
-    const std::size_t period = keystream.size();
     // The keystream laid out cyclically for one whole interval from any phase, so that every run
     // between two reports reads its key bytes contiguously.
-    std::vector<std::uint8_t> unrolled(period + kProgressInterval);
-    for (std::size_t j = 0; j < unrolled.size(); ++j) {
-        unrolled[j] = keystream[j % period];
+    unrolled_.resize(period_ + kProgressInterval);
+    for (std::size_t j = 0; j < unrolled_.size(); ++j) {
+        unrolled_[j] = keystream[j % period_];
     }
+}
 
-    ProgressTextFormatter formatter(LocaleDecimalSeparator());
-    const std::uint64_t divisor = (size - 1) / 100 + 1;
-    std::size_t phase = 0;
-    for (std::uint64_t i = 0; i < size; i += kProgressInterval) {
-        const double value = static_cast<double>(i) / static_cast<double>(divisor);
-        sink.Progress(value, formatter.Format(value));
-        const auto run = static_cast<std::size_t>(std::min(kProgressInterval, size - i));
-        XorRun(bytes.data() + i, unrolled.data() + phase, run);
-        phase = (phase + run) % period;
+void KeystreamXor::Apply(std::span<std::uint8_t> piece) {
+    std::size_t at = 0;
+    while (at < piece.size()) {
+        const std::uint64_t sinceReport = done_ % kProgressInterval;
+        if (sinceReport == 0) {
+            const double value = static_cast<double>(done_) / static_cast<double>(divisor_);
+            sink_.Progress(value, formatter_.Format(value));
+        }
+        const auto run = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kProgressInterval - sinceReport, piece.size() - at));
+        XorRun(piece.data() + at, unrolled_.data() + phase_, run);
+        phase_ = (phase_ + run) % period_;
+        at += run;
+        done_ += run;
     }
+}
+
+void XorWithKeystream(std::span<std::uint8_t> bytes, std::span<const std::uint8_t> keystream,
+                      ProgressSink& sink) {
+    KeystreamXor(keystream, bytes.size(), sink).Apply(bytes);
 }
 
 }  // namespace qvplayer

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/keystream.h"
 #include "platform/files.h"
@@ -22,6 +23,9 @@ bool PathContains(const fs::path& path, std::string_view lowerNeedle) {
     return text.find(lowerNeedle) != std::string::npos;
 }
 
+// Bytes read, transformed and written at a time during encryption.
+constexpr std::uint64_t kEncryptionPiece = 1U << 20U;
+
 }  // namespace
 
 EncryptResult EncryptVideoFile(const fs::path& source, std::u16string_view password,
@@ -35,18 +39,24 @@ EncryptResult EncryptVideoFile(const fs::path& source, std::u16string_view passw
     }
     sink.Started(source.filename());
 
+    // The file goes through a buffer of a fixed size: read, transformed and written piece by
+    // piece into the temporary file, which takes the output's name only after Transformed. Memory
+    // stays small whatever the size, and the bytes never leave the processor's caches.
     platform::InputFile input(source);
-    const auto size = static_cast<std::size_t>(input.Size());
-    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    const std::span<std::uint8_t> view(bytes.get(), size);
-    input.ReadExactly(view);
-
-    XorWithKeystream(view, BuildKeystream(password, key), sink);
-    sink.Transformed();
-
+    const std::uint64_t size = input.Size();
+    KeystreamXor transform(BuildKeystream(password, key), size, sink);
     fs::path output = EncryptedFileName(source);
     platform::ReplacingFileWriter writer(output);
-    writer.Write(view);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(size, kEncryptionPiece)));
+    for (std::uint64_t offset = 0; offset < size; offset += buffer.size()) {
+        const std::span<std::uint8_t> piece(
+            buffer.data(),
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset)));
+        input.ReadExactly(piece, offset);
+        transform.Apply(piece);
+        writer.Write(piece);
+    }
+    sink.Transformed();
     writer.Commit();
     return {EncryptOutcome::Encrypted, std::move(output)};
 }

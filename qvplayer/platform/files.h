@@ -21,8 +21,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     [[nodiscard]] std::uint64_t Size() const;
-    // Fills `bytes` from the start of the file; raises when the file is shorter.
-    void ReadExactly(std::span<std::uint8_t> bytes);
+    // Fills `bytes` from `offset` on; raises when the file ends before.
+    void ReadExactly(std::span<std::uint8_t> bytes, std::uint64_t offset = 0);
 
 private:
     std::filesystem::path path_;

@@ -30,11 +30,13 @@ void CloseQuietly(int fd) noexcept {
     }
 }
 
-void ReadExactlyAt(int fd, std::span<std::uint8_t> bytes, const fs::path& path) {
+void ReadExactlyAt(int fd, std::span<std::uint8_t> bytes, std::uint64_t offset,
+                   const fs::path& path) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t chunk = std::min(bytes.size() - done, kMaxTransfer);
-        const ssize_t got = ::pread(fd, bytes.data() + done, chunk, static_cast<off_t>(done));
+        const ssize_t got =
+            ::pread(fd, bytes.data() + done, chunk, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -102,8 +104,8 @@ std::uint64_t InputFile::Size() const {
     return SizeOf(fd_, path_);
 }
 
-void InputFile::ReadExactly(std::span<std::uint8_t> bytes) {
-    ReadExactlyAt(fd_, bytes, path_);
+void InputFile::ReadExactly(std::span<std::uint8_t> bytes, std::uint64_t offset) {
+    ReadExactlyAt(fd_, bytes, offset, path_);
 }
 
 ReplacingFileWriter::ReplacingFileWriter(fs::path target)
@@ -114,7 +116,9 @@ ReplacingFileWriter::ReplacingFileWriter(fs::path target)
     // systems; it is created with the usual permissions (0666 less the umask) of a new file.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = target_;
-        temporary_ += "." + RandomSuffix() + ".part";
+        temporary_ += ".";
+        temporary_ += RandomSuffix();
+        temporary_ += ".part";
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST) {
             RaiseOsError("cannot create file", temporary_);
@@ -225,7 +229,7 @@ FileInPlace::~FileInPlace() {
 
 std::vector<std::uint8_t> FileInPlace::ReadAll() {
     std::vector<std::uint8_t> bytes(SizeOf(fd_, path_));
-    ReadExactlyAt(fd_, bytes, path_);
+    ReadExactlyAt(fd_, bytes, 0, path_);
     return bytes;
 }
 

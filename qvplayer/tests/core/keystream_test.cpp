@@ -73,6 +73,21 @@ TEST(XorWithKeystream, MatchesTheByteByByteLoopAndItsReports) {
     }
 }
 
+TEST(KeystreamXor, GivesInPiecesWhatOneCallGivesOverTheWhole) {
+    const Keystream keystream = BuildKeystream(u"123456789", u"key");
+    const Bytes source = testing::RandomBytes(20000, 9);
+    for (const std::size_t pieceSize : {1U, 7U, 998U, 999U, 1000U, 4096U, 20000U}) {
+        Bytes bytes = source;
+        RecordingSink sink;
+        KeystreamXor transform(keystream, bytes.size(), sink);
+        for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+            transform.Apply(std::span(bytes).subspan(at, std::min(pieceSize, bytes.size() - at)));
+        }
+        EXPECT_EQ(bytes, testing::XorReference(source, keystream)) << pieceSize;
+        EXPECT_EQ(sink.reports, ReferenceReports(bytes.size())) << pieceSize;
+    }
+}
+
 TEST(XorWithKeystream, ReportsAThousandBytesTwice) {
     Bytes bytes(1000);
     RecordingSink sink;
@@ -116,9 +131,11 @@ TEST(ProgressTextFormatter, RoundsLikePrintfWithTheGivenSeparator) {
         EXPECT_EQ(comma.Format(value), withComma);
         EXPECT_EQ(wide.Format(value), withComma.replace(withComma.find(','), 1, "٫"));
     }
-    for (std::uint64_t size : {1000ULL, 123457ULL, 1ULL << 31U, (1ULL << 32U) + 7}) {
+    // Every report of files of several sizes (the first 200000 reports of the larger ones).
+    for (const std::uint64_t size :
+         {1000ULL, 123457ULL, 99999999ULL, 1ULL << 31U, (1ULL << 32U) + 7, 1ULL << 40U}) {
         const auto divisor = static_cast<double>((size - 1) / 100 + 1);
-        for (std::uint64_t i = 0; i < size; i += size / 1000 * 999 + 999) {
+        for (std::uint64_t i = 0; i < size && i < 999ULL * 200000; i += 999) {
             const double value = static_cast<double>(i) / divisor;
             ASSERT_EQ(point.Format(value), PrintfText(value)) << i << "/" << size;
         }

@@ -70,7 +70,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 // Runs `command` (argv[0] first) with `input` on standard input; output goes through files.
 Outcome RunChild(std::vector<std::string> command, const std::string& input, const TempFolder& home,
-            const std::map<std::string, std::string>& extra = {}) {
+                 const std::map<std::string, std::string>& extra = {}) {
     const fs::path in = home / "stdin";
     const fs::path out = home / "stdout";
     const fs::path err = home / "stderr";
@@ -187,9 +187,9 @@ TEST(Qvcrypt, FailedWriteKeepsTheExistingFileAndLeavesNothingBehind) {
     // Files may grow to 100 blocks only, so the write fails half way (EFBIG, as on a full disk).
     const Outcome run =
         RunChild({"/bin/sh", "-c",
-             "trap '' XFSZ; ulimit -f 100; exec \"$0\" encrypt --password-stdin \"$1\"",
-             QVCRYPT_PATH, (home / "big.mp4").string()},
-            "pw\n", home);
+                  "trap '' XFSZ; ulimit -f 100; exec \"$0\" encrypt --password-stdin \"$1\"",
+                  QVCRYPT_PATH, (home / "big.mp4").string()},
+                 "pw\n", home);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Contains(run.err, "File too large")) << run.err;
     EXPECT_TRUE(Contains(run.err, (home / "big.mp4").string())) << run.err;
