@@ -4,6 +4,7 @@
 #include <QAudioOutput>
 #include <QBuffer>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -53,6 +54,7 @@ TWindowsMediaPlayer::TWindowsMediaPlayer(QWidget* parent) : QWidget(parent) {
     video_ = new QVideoWidget(this);
     video_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     player_->setVideoOutput(video_);
+    video_->installEventFilter(this);
 
     status_ = new QLabel(this);
     status_->setAlignment(Qt::AlignCenter);
@@ -101,6 +103,11 @@ void TWindowsMediaPlayer::BuildControlBar() {
     volumeSlider_->setToolTip(tr("Volume"));
     fullScreen_ = MakeButton(bar, QStyle::SP_TitleBarMaxButton, tr("Full screen"));
 
+    playPause_->setObjectName(QStringLiteral("playPause"));
+    stop_->setObjectName(QStringLiteral("stop"));
+    position_->setObjectName(QStringLiteral("position"));
+    volumeSlider_->setObjectName(QStringLiteral("volume"));
+    fullScreen_->setObjectName(QStringLiteral("fullScreen"));
     row->addWidget(playPause_);
     row->addWidget(stop_);
     row->addWidget(position_, 1);
@@ -127,6 +134,22 @@ void TWindowsMediaPlayer::BuildControlBar() {
     });
     connect(volumeSlider_, &QSlider::valueChanged, this, &TWindowsMediaPlayer::setVolume);
     connect(fullScreen_, &QToolButton::clicked, this, [this] { video_->setFullScreen(true); });
+}
+
+bool TWindowsMediaPlayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == video_) {
+        // Double-click toggles full screen; Esc leaves it.
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            video_->setFullScreen(!video_->isFullScreen());
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && video_->isFullScreen() &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            video_->setFullScreen(false);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TWindowsMediaPlayer::setVolume(int percent) {

@@ -56,6 +56,9 @@ signals:
     // The whole media has arrived and playback has been asked for.
     void mediaLoaded();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildControlBar();
     void StartFetch(const QString& address);

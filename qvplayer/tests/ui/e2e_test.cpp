@@ -158,12 +158,33 @@ void EndToEndTest::encryptAndPlayThroughTheWindows() {
     // Screenshots: the whole screen as the test's record, and each window for the README.
     form1.move(20, 20);
     w.move(720, 430);
+    w.edt2->deselect();
     QTRY_VERIFY_WITH_TIMEOUT(media->position() > 1200, 10000);
     QTest::qWait(300);
     QVERIFY(Capture(QStringLiteral("root"), Artifact(QStringLiteral("ui_e2e_screen.png"))));
     QVERIFY(Capture(QString::number(w.winId()), Artifact(QStringLiteral("main-window.png"))));
     QVERIFY(Capture(QString::number(form1.winId()), Artifact(QStringLiteral("player-window.png"))));
     QCOMPARE(notices.size(), 1);  // nothing but the encryption notice was shown
+
+    // Full screen from the control bar and by double-click; Esc leaves it.
+    QWidget* video = form1.player1->videoWidget();
+    Click(form1.player1->findChild<QWidget*>(QStringLiteral("fullScreen")));
+    QTRY_VERIFY(video->isFullScreen());
+    QTest::qWait(300);
+    ClickAt(video, video->rect().center());
+    X({QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_VERIFY(!video->isFullScreen());
+    QTest::qWait(300);
+    const QPoint middle = video->mapToGlobal(video->rect().center());
+    X({QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
+       QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+       QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    QTRY_VERIFY(video->isFullScreen());
+    QTest::qWait(300);
+    // Without a window manager the keyboard follows the pointer's clicks.
+    ClickAt(video, video->rect().center());
+    X({QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_VERIFY(!video->isFullScreen());
 
     // Closing the player window only hides it; closing the main window ends everything.
     QVERIFY(form1.close());

@@ -92,6 +92,14 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Another video playing in the player window from `server`; check currentTestFailed() after.
+void PlayOtherVideo(Program& program, qvplayer::ui::test::OneBodyHttpServer& server) {
+    QVERIFY(server.Start());
+    program.player.StartPlayback(server.Url());
+    QTRY_COMPARE_WITH_TIMEOUT(program.player.player1->mediaPlayer()->playbackState(),
+                              QMediaPlayer::PlayingState, 10000);
+}
+
 }  // namespace
 
 class FormMainTest : public QObject {
@@ -351,14 +359,15 @@ void FormMainTest::playRefusalsStillCloseMediaAndScrub() {
     QFETCH(QString, file);
     QFETCH(QString, password);
     QFETCH(QString, notice);
-    qvplayer::ui::test::OneBodyHttpServer other(ReadAll(mp4_));
-    QVERIFY(other.Start());
-    Program program;
-    TForm_main& w = program.main;
     // Something is playing and a cached copy lies in the cache folder.
-    program.player.StartPlayback(other.Url());
+    qvplayer::ui::test::OneBodyHttpServer other(ReadAll(mp4_));
+    Program program;
+    PlayOtherVideo(program, other);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    TForm_main& w = program.main;
     QMediaPlayer* media = program.player.player1->mediaPlayer();
-    QTRY_COMPARE_WITH_TIMEOUT(media->playbackState(), QMediaPlayer::PlayingState, 10000);
     const QString cached = PlantCachedCopy();
     DialogDriver dialogs(&w);
     w.edt1->setText(file);
@@ -383,13 +392,14 @@ void FormMainTest::playClosesAndScrubsBeforeDecryptingThenPlays() {
                      .outcome,
                  qvplayer::EncryptOutcome::Encrypted);
     }
-    qvplayer::ui::test::OneBodyHttpServer other(QByteArray(ReadAll(mp4_)));
-    QVERIFY(other.Start());
+    qvplayer::ui::test::OneBodyHttpServer other(ReadAll(mp4_));
     Program program;
+    PlayOtherVideo(program, other);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     TForm_main& w = program.main;
-    program.player.StartPlayback(other.Url());
     QMediaPlayer* media = program.player.player1->mediaPlayer();
-    QTRY_COMPARE_WITH_TIMEOUT(media->playbackState(), QMediaPlayer::PlayingState, 10000);
     const QString cached = PlantCachedCopy();
 
     // What holds once the decryption has begun: media closed, cache scrubbed.
@@ -547,7 +557,6 @@ void FormMainTest::clickingEitherGradientLabelOpensTheHomePage() {
 
 void FormMainTest::closingClosesMediaScrubsAndStopsTheServer() {
     qvplayer::ui::test::OneBodyHttpServer other(ReadAll(mp4_));
-    QVERIFY(other.Start());
     Program program;
     TForm_main& w = program.main;
     const QUrl address(w.PlayerAddress());
@@ -556,9 +565,11 @@ void FormMainTest::closingClosesMediaScrubsAndStopsTheServer() {
         probe.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(address.port()));
         QVERIFY(probe.waitForConnected(3000));
     }
-    program.player.StartPlayback(other.Url());
+    PlayOtherVideo(program, other);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QMediaPlayer* media = program.player.player1->mediaPlayer();
-    QTRY_COMPARE_WITH_TIMEOUT(media->playbackState(), QMediaPlayer::PlayingState, 10000);
     const QString cached = PlantCachedCopy();
     QSignalSpy closed(&w, &TForm_main::closed);
     QVERIFY(w.close());
