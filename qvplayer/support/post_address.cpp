@@ -68,15 +68,12 @@ std::optional<PostAddress> SplitPostAddress(std::string_view url) {
 
     const std::string_view pathAndQuery = rest.substr(authorityEnd);
     const std::size_t question = url.find('?');
-    if (pathAndQuery.starts_with('/')) {
-        address.target = pathAndQuery.substr(0, pathAndQuery.find('?'));
-    } else {
-        address.target = "/";
-    }
-    if (question != std::string_view::npos) {
-        address.target += '?';
-        address.target += url.substr(question + 1);
-    }
+    const std::string_view path =
+        pathAndQuery.starts_with('/') ? pathAndQuery.substr(0, pathAndQuery.find('?')) : "/";
+    const std::string_view query =
+        question == std::string_view::npos ? std::string_view() : url.substr(question);
+    address.target.reserve(path.size() + query.size());
+    address.target.append(path).append(query);  // the query keeps its leading "?"
     return address;
 }
 
