@@ -2,11 +2,15 @@
 
 #include <utility>
 
+#include "platform/memory.h"
+
 namespace qvplayer {
 
 VideoBuffer::VideoBuffer(std::uint64_t size)
     : bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size))),
-      size_(size) {}
+      size_(size) {
+    platform::PreferLargePages(bytes_.get(), static_cast<std::size_t>(size));
+}
 
 CurrentVideo::CurrentVideo() : video_(std::make_shared<const VideoBuffer>(0)) {}
 
