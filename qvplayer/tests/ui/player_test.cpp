@@ -1,6 +1,8 @@
 // The player window and its media player against a loopback server that, like the playback
 // server, always answers with the whole video and ignores ranges.
+#include <QAudioDevice>
 #include <QFile>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -81,8 +83,12 @@ void PlayerTest::playsFetchedVideoWithDurationAndFrames() {
     const auto frame = frames.last().at(0).value<QVideoFrame>();
     QCOMPARE(frame.size(), QSize(160, 120));
     QCOMPARE(server.Requests(), 1);
-    // Without a sound server the player plays silently instead of crashing.
-    QCOMPARE(form.player1->hasAudioOutput(), !qEnvironmentVariableIsEmpty("PULSE_SERVER"));
+    // Sound goes out only where a device exists; CTest points the sound server nowhere, so here
+    // the player plays silently instead of crashing.
+    QCOMPARE(form.player1->hasAudioOutput(), !QMediaDevices::audioOutputs().isEmpty());
+    if (qEnvironmentVariable("PULSE_SERVER").contains(QStringLiteral("no-sound-server"))) {
+        QVERIFY(!form.player1->hasAudioOutput());
+    }
     QTRY_VERIFY_WITH_TIMEOUT(media->position() > 200, 10000);
 }
 
