@@ -9,6 +9,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProgressBar>
@@ -50,6 +51,8 @@ void SelectMediaBackend() {
 TWindowsMediaPlayer::TWindowsMediaPlayer(QWidget* parent) : QWidget(parent) {
     SelectMediaBackend();
     network_ = new QNetworkAccessManager(this);
+    // The player only ever fetches from the program's own loopback server: never via a proxy.
+    network_->setProxy(QNetworkProxy::NoProxy);
     player_ = new QMediaPlayer(this);
     video_ = new QVideoWidget(this);
     video_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
