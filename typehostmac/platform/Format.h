@@ -21,8 +21,8 @@ public:
     FormatArg(std::string_view value) : text_(std::string(value)) {}
     FormatArg(std::string value) : text_(std::move(value)) {}
     FormatArg(const char* value)
-        : text_(value ? std::optional<std::string>(value) : std::nullopt) {}
-    FormatArg(const std::optional<std::string>& value) : text_(value) {}
+        : text_(value != nullptr ? std::optional<std::string>(value) : std::nullopt) {}
+    FormatArg(std::optional<std::string> value) : text_(std::move(value)) {}
     template <typename Int>
     requires std::is_integral_v<Int> FormatArg(Int value)
         : number_(static_cast<std::int64_t>(value)), isNumber_(true) {}

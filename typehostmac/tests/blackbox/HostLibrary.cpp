@@ -51,7 +51,7 @@ Function symbol(void* handle, const char* name) {
 }
 
 HostLibrary load() {
-    const fs::path root = testRoot();
+    const fs::path& root = testRoot();
     setenv("HOME", (root / "home").c_str(), 1);
     setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
