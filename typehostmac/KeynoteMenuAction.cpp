@@ -8,6 +8,8 @@
 
 namespace typehostmac {
 
+// An instance method although it uses no state: menu items need a target object.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 void QuollTypehostForMac::menuTextSelectClick(const MenuItem& sender) const {
     try {
         KeynoteManager::setTextFont(sender.representedObject, sender.tag);

@@ -39,7 +39,7 @@ std::string languageAdaptedScript(PreparedScriptCache& cache, std::string_view s
                                   const InterfaceWords& chineseWords) {
     return cache.script([&]() -> PreparedScriptCache::Preparation {
         const auto languages = platform::preferredLanguages();
-        const std::string_view language = languages.empty() ? "" : languages.front();
+        const std::string language = languages.empty() ? std::string() : languages.front();
         if (language.starts_with("zh")) {
             std::string script(scriptTemplate);
             for (const auto& [english, chinese] : chineseWords) {

@@ -13,8 +13,6 @@
 #include <regex>
 #include <utility>
 
-extern char** environ;
-
 namespace typehostmac::platform {
 namespace {
 
@@ -60,7 +58,7 @@ std::optional<Pipe> makePipe() {
     if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
         return std::nullopt;
     }
-    return Pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+    return Pipe{.readEnd = FileDescriptor(ends[0]), .writeEnd = FileDescriptor(ends[1])};
 }
 
 // The source goes to the runner's standard input from an anonymous file, so a runner that
@@ -76,12 +74,12 @@ FileDescriptor sourceFile(std::string_view source) {
             continue;
         }
         if (written <= 0) {
-            return FileDescriptor();
+            return {};
         }
         source.remove_prefix(static_cast<size_t>(written));
     }
     if (::lseek(file.get(), 0, SEEK_SET) != 0) {
-        return FileDescriptor();
+        return {};
     }
     return file;
 }
@@ -91,6 +89,8 @@ public:
     SpawnActions() { ::posix_spawn_file_actions_init(&actions_); }
     SpawnActions(const SpawnActions&) = delete;
     SpawnActions& operator=(const SpawnActions&) = delete;
+    SpawnActions(SpawnActions&&) = delete;
+    SpawnActions& operator=(SpawnActions&&) = delete;
     ~SpawnActions() { ::posix_spawn_file_actions_destroy(&actions_); }
     void duplicate(int from, int to) { ::posix_spawn_file_actions_adddup2(&actions_, from, to); }
     [[nodiscard]] const posix_spawn_file_actions_t* get() const { return &actions_; }
@@ -243,11 +243,13 @@ AppleScriptExecution executeAppleScript(std::string_view source) {
     actions.duplicate(input.get(), STDIN_FILENO);
     actions.duplicate(output->writeEnd.get(), STDOUT_FILENO);
     actions.duplicate(errors->writeEnd.get(), STDERR_FILENO);
-    std::array<char*, 4> arguments{const_cast<char*>("osascript"), const_cast<char*>("-s"),
-                                   const_cast<char*>("s"), nullptr};
+    std::string program = "osascript";
+    std::string option = "-s";
+    std::string sourceForm = "s";  // results in source form: strings stay quoted
+    std::array<char*, 4> arguments{program.data(), option.data(), sourceForm.data(), nullptr};
     pid_t pid = 0;
     const int spawnError =
-        ::posix_spawnp(&pid, "osascript", actions.get(), nullptr, arguments.data(), environ);
+        ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, arguments.data(), environ);
     input.reset();
     output->writeEnd.reset();
     errors->writeEnd.reset();

@@ -135,11 +135,10 @@ std::optional<BundleInformation> BundleInformation::read(const fs::path& bundleU
         char* key = nullptr;
         plist_t value = nullptr;
         plist_dict_next_item(root, iterator, &key, &value);
+        const std::unique_ptr<char, decltype(&std::free)> keyOwner(key, &std::free);
         if (value == nullptr) {
-            std::free(key);
             break;
         }
-        const std::unique_ptr<char, decltype(&std::free)> keyOwner(key, &std::free);
         if (key != nullptr && plist_get_node_type(value) == PLIST_STRING) {
             uint64_t length = 0;
             const char* text = plist_get_string_ptr(value, &length);

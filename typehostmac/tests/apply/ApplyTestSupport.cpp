@@ -1,6 +1,7 @@
 #include "ApplyTestSupport.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <plist/plist.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,8 +17,6 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
-
-extern char** environ;
 
 namespace applytest {
 namespace {
@@ -133,9 +132,18 @@ FakeApplication FakeApplication::plainProcess(const fs::path& folder,
 }
 
 void FakeApplication::start(const fs::path& executable) {
-    const std::string path = executable.string();
-    std::array<char*, 2> arguments{const_cast<char*>(path.c_str()), nullptr};
-    if (::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, arguments.data(), environ) != 0) {
+    std::string path = executable.string();
+    std::string parent = std::to_string(::getpid());
+    std::array<char*, 3> arguments{path.data(), parent.data(), nullptr};
+    // Not holding the test's output open keeps CTest from waiting on a stray child.
+    posix_spawn_file_actions_t actions{};
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int error =
+        ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, arguments.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
         throw std::runtime_error("cannot start " + path);
     }
 }
