@@ -1,7 +1,10 @@
 // GetLocalFonts: installed TrueType/OpenType files with their naming-table names.
 #include <windows.h>
 
+#include <array>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,20 +90,49 @@ public:
 
     [[nodiscard]] bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
 
+    // Reads go through a small window, as a buffered stream would: the pieces the reader asks
+    // for lie close together, and each file read costs far more than copying from the window.
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        if (!WindowHolds(offset, out.size())) {
+            if (out.size() > window_.size()) {
+                return ReadDirect(offset, out).value_or(0) == out.size();
+            }
+            const auto got = ReadDirect(offset, window_);
+            windowStart_ = offset;
+            windowLength_ = got.value_or(0);
+            if (!WindowHolds(offset, out.size())) {
+                return false;
+            }
+        }
+        std::memcpy(out.data(), window_.data() + (offset - windowStart_), out.size());
+        return true;
+    }
+
+private:
+    [[nodiscard]] bool WindowHolds(std::uint64_t offset, std::size_t size) const {
+        return offset >= windowStart_ && offset - windowStart_ <= windowLength_ &&
+               size <= windowLength_ - (offset - windowStart_);
+    }
+
+    // Bytes read at offset (fewer at the end of the file), or nullopt when the read fails.
+    std::optional<std::size_t> ReadDirect(std::uint64_t offset, std::span<std::uint8_t> out) {
         if (out.size() > MAXDWORD) {
-            return false;
+            return std::nullopt;
         }
         OVERLAPPED at{};
         at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32U);
         DWORD got = 0;
-        return ReadFile(handle_, out.data(), static_cast<DWORD>(out.size()), &got, &at) != FALSE &&
-               got == out.size();
+        if (ReadFile(handle_, out.data(), static_cast<DWORD>(out.size()), &got, &at) == FALSE) {
+            return std::nullopt;
+        }
+        return got;
     }
 
-private:
     HANDLE handle_;
+    std::array<std::uint8_t, 4096> window_{};
+    std::uint64_t windowStart_ = 0;
+    std::size_t windowLength_ = 0;
 };
 
 std::wstring ToWide(const std::u16string& text) {

@@ -128,8 +128,10 @@ std::optional<NameTableTexts> ReadNameTable(ByteSource& source) {
         const std::size_t units = BigEndian16(record + 8) / 2U;
         const std::uint16_t stringOffset = BigEndian16(record + 10);
         raw.resize(units * 2);
-        // 64-bit sum: 32-bit table offset + two 16-bit offsets cannot wrap.
-        if (!source.ReadAt(std::uint64_t{*tableOffset} + storageOffset + stringOffset, raw)) {
+        // 64-bit sum: 32-bit table offset + two 16-bit offsets cannot wrap. An empty text needs
+        // no read, wherever its offset points.
+        if (units != 0 &&
+            !source.ReadAt(std::uint64_t{*tableOffset} + storageOffset + stringOffset, raw)) {
             return std::nullopt;
         }
         std::u16string text(units, u'\0');

@@ -75,6 +75,16 @@ TEST(NameTable, AnOddByteLengthReadsWholeUnitsOnly) {
     EXPECT_EQ(names->Get(NameLanguage::English, NameKind::Family), u"A");
 }
 
+TEST(NameTable, AnEmptyTextNeedsNoReadWhereverItsOffsetPoints) {
+    FontLayout layout;
+    Bytes font = BuildFont({{.nameId = 2, .text = u""}, {.nameId = 1, .text = u"Family"}}, &layout);
+    test::Set16(font, layout.nameRecords + 10, 0xFFFF);
+    const auto names = Read(font);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->Get(NameLanguage::English, NameKind::Subfamily), u"");
+    EXPECT_EQ(names->Get(NameLanguage::English, NameKind::Family), u"Family");
+}
+
 TEST(NameTable, ATableCountBeyondTheFileStillFindsANameTableBeforeTheEnd) {
     Bytes font = BuildFont({{.nameId = 1, .text = u"Family"}});
     test::Set16(font, 4, 0xFFFF);

@@ -184,7 +184,7 @@ TEST_F(CorelDrawRoute, SetsTheStorysFontAndReleasesEverything) {
     const auto registered = RegisterServer(L"-");
     EXPECT_EQ(ApplyFont(Request("coreldrw")), "");
     // The server leaves by itself once every object it handed out has been released.
-    const std::string log = WaitForLine(log_, "released");
+    const std::string log = WaitForLine(log_, "released", std::chrono::seconds(90));
     EXPECT_EQ(Lines(log), (std::vector<std::string>{"create cdr", "get ActiveShape", "get Text",
                                                     "get Story", "put Font=" + kFamily,
                                                     "released"}));
@@ -201,7 +201,7 @@ TEST_F(CorelDrawRoute, EachBrokenPropertyGivesItsStep) {
         std::filesystem::remove(log_);
         const auto registered = RegisterServer(failure);
         EXPECT_EQ(ApplyFont(Request("coreldrw")), reply) << ToUtf8(failure);
-        const auto lines = Lines(WaitForLine(log_, "released"));
+        const auto lines = Lines(WaitForLine(log_, "released", std::chrono::seconds(90)));
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "released") << ToUtf8(failure);
         for (const std::string& line : lines) {

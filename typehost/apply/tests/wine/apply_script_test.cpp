@@ -204,7 +204,8 @@ TEST_F(ScriptRoute, InDesignRunsItsScriptThroughTheScriptHost) {
     EXPECT_EQ(ReadBytes(jsx), InDesignScript("Minion Pro\tBold Italic"));
     EXPECT_EQ(ReadBytes(Scripts() / "id.vbs"),
               InDesignLauncherScript("InDesign.Application.2020", Ansi(jsx)));
-    const auto lines = Lines(WaitForLine(log, "released"));
+    // The first start of the script host in a fresh prefix can take a while.
+    const auto lines = Lines(WaitForLine(log, "released", std::chrono::seconds(90)));
     EXPECT_EQ(lines, (std::vector<std::string>{"create InDesign.Application.2020",
                                                "call DoScript(" + Ansi(jsx) + ",1246973031)",
                                                "released"}));
@@ -261,15 +262,27 @@ TEST_F(ScriptRoute, TextsThatDoNotFitTheirBufferAreRefused) {
               "fail:id:1");
     EXPECT_FALSE(fs::exists(Scripts() / "id.jsx"));
 
-    // A profile so deep that "-r" and the quoted script path no longer fit.
-    fs::path deep = folder_.Path();
-    while (Ansi(deep / "Glyphvale" / "ae.jsx").size() < 250) {
-        deep /= "deeper";
+    // A profile whose script path fits (256 bytes) but with "-r" and quotes no longer does.
+    const fs::path base = folder_.Path();
+    const std::size_t padding = 256 - Ansi(base / "x" / "Glyphvale" / "ae.jsx").size() + 1;
+    const fs::path deep = base / std::string(padding, 'd');
+    ASSERT_EQ(Ansi(deep / "Glyphvale" / "ae.jsx").size(), 256U);
+    {
+        const AppDataRedirect redirect(deep);
+        EXPECT_EQ(ApplyFont(Request("aftereffects_2022")), "fail:id:1");
+        EXPECT_FALSE(fs::exists(deep / "Glyphvale" / "ae.jsx"));
     }
-    const AppDataRedirect redirect(deep);
-    EXPECT_EQ(ApplyFont(Request("aftereffects_2022")), "fail:id:1");
-    EXPECT_FALSE(fs::exists(deep / "Glyphvale" / "ae.jsx"));
+    // A profile whose script path itself does not fit.
+    const fs::path deeper = base / std::string(padding + 4, 'd');
+    const fs::path photoshop = App("Photoshop.exe");
+    const RunningApplication runningPhotoshop(photoshop);
+    {
+        const AppDataRedirect redirect(deeper);
+        EXPECT_EQ(ApplyFont(Request("photoshop")), "fail:ps:1");
+        EXPECT_FALSE(fs::exists(deeper / "Glyphvale" / "ps.jsx"));
+    }
     Sleep(500);
+    EXPECT_FALSE(WasLaunched(photoshop));
     EXPECT_FALSE(WasLaunched(afterEffects));
     EXPECT_FALSE(WasLaunched(indesign));
 }
