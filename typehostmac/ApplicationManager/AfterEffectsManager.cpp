@@ -2,8 +2,6 @@
 
 #include "ApplicationManager/PreparedScript.h"
 #include "ApplicationManager/ScriptText.h"
-#include "Common/AppleScriptManager.h"
-#include "Common/ApplicationManager.h"
 
 namespace typehostmac {
 namespace {
@@ -36,15 +34,15 @@ PreparedScriptCache& versionCache() {
 
 std::optional<std::string> AfterEffectsManager::setTextFont(
     const std::optional<std::string>& font) {
-    if (!ApplicationManager::getRunningApp(kRunningName)) {
-        return std::string(kTargetNotRunningReply);
-    }
-    const auto script =
-        versionAdaptedScript(versionCache(), kRunningName, kTemplate, "Adobe After Effects");
-    // Escaped for the inner ExtendScript string first, then for the AppleScript string around it.
-    const auto fontText =
-        appleScriptStringContent(extendScriptStringContent(requireFontText(font)));
-    return AppleScriptManager::runAppleScript(replacingOccurrences(script, "PingFang", fontText));
+    return runScriptIfRunning(kRunningName, [&] {
+        const auto script =
+            versionAdaptedScript(versionCache(), kRunningName, kTemplate, "Adobe After Effects");
+        // Escaped for the inner ExtendScript string first, then for the AppleScript string
+        // around it.
+        return replacingOccurrences(
+            script, "PingFang",
+            appleScriptStringContent(extendScriptStringContent(requireFontText(font))));
+    });
 }
 
 }  // namespace typehostmac

@@ -2,8 +2,6 @@
 
 #include "ApplicationManager/PreparedScript.h"
 #include "ApplicationManager/ScriptText.h"
-#include "Common/AppleScriptManager.h"
-#include "Common/ApplicationManager.h"
 
 namespace typehostmac {
 namespace {
@@ -37,12 +35,10 @@ constexpr std::string_view kTemplate =
 }  // namespace
 
 std::optional<std::string> IllustratorManager::setTextFont(const std::optional<std::string>& font) {
-    if (!ApplicationManager::getRunningApp("Illustrator")) {
-        return std::string(kTargetNotRunningReply);
-    }
-    // Illustrator's text fonts are named without blanks.
-    const auto fontText = replacingOccurrences(requireFontText(font), " ", "-");
-    return AppleScriptManager::runAppleScript(scriptWithFont(kTemplate, fontText));
+    return runScriptIfRunning("Illustrator", [&] {
+        // Illustrator's text fonts are named without blanks.
+        return scriptWithFont(kTemplate, replacingOccurrences(requireFontText(font), " ", "-"));
+    });
 }
 
 }  // namespace typehostmac

@@ -2,8 +2,6 @@
 
 #include "ApplicationManager/PreparedScript.h"
 #include "ApplicationManager/ScriptText.h"
-#include "Common/AppleScriptManager.h"
-#include "Common/ApplicationManager.h"
 
 namespace typehostmac {
 namespace {
@@ -32,12 +30,11 @@ PreparedScriptCache& versionCache() {
 }  // namespace
 
 std::optional<std::string> InDesignManager::setTextFont(const std::optional<std::string>& font) {
-    if (!ApplicationManager::getRunningApp(kRunningName)) {
-        return std::string(kTargetNotRunningReply);
-    }
-    const auto script =
-        versionAdaptedScript(versionCache(), kRunningName, kTemplate, "Adobe InDesign");
-    return AppleScriptManager::runAppleScript(scriptWithFont(script, requireFontText(font)));
+    return runScriptIfRunning(kRunningName, [&] {
+        const auto script =
+            versionAdaptedScript(versionCache(), kRunningName, kTemplate, "Adobe InDesign");
+        return scriptWithFont(script, requireFontText(font));
+    });
 }
 
 }  // namespace typehostmac

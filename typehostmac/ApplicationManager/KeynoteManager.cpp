@@ -76,11 +76,8 @@ std::string_view trimmedBlanks(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> KeynoteManager::setTextFonts(const std::optional<std::string>& font) {
-    if (!ApplicationManager::getRunningApp(kRunningName)) {
-        return std::string(kTargetNotRunningReply);
-    }
-    return AppleScriptManager::runAppleScript(
-        scriptWithFont(kAllItemsTemplate, requireFontText(font)));
+    return runScriptIfRunning(
+        kRunningName, [&] { return scriptWithFont(kAllItemsTemplate, requireFontText(font)); });
 }
 
 std::optional<std::string> KeynoteManager::setTextFont(const std::optional<std::string>& font,

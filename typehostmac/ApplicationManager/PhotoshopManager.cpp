@@ -2,8 +2,6 @@
 
 #include "ApplicationManager/PreparedScript.h"
 #include "ApplicationManager/ScriptText.h"
-#include "Common/AppleScriptManager.h"
-#include "Common/ApplicationManager.h"
 
 namespace typehostmac {
 namespace {
@@ -29,14 +27,12 @@ PreparedScriptCache& versionCache() {
 }  // namespace
 
 std::optional<std::string> PhotoshopManager::setTextFont(const std::optional<std::string>& font) {
-    if (!ApplicationManager::getRunningApp(kRunningName)) {
-        return std::string(kTargetNotRunningReply);
-    }
-    const auto script =
-        versionAdaptedScript(versionCache(), kRunningName, kTemplate, "Adobe Photoshop");
-    // Photoshop knows fonts by PostScript-style names, which have no blanks.
-    const auto fontText = replacingOccurrences(requireFontText(font), " ", "-");
-    return AppleScriptManager::runAppleScript(scriptWithFont(script, fontText));
+    return runScriptIfRunning(kRunningName, [&] {
+        const auto script =
+            versionAdaptedScript(versionCache(), kRunningName, kTemplate, "Adobe Photoshop");
+        // Photoshop knows fonts by PostScript-style names, which have no blanks.
+        return scriptWithFont(script, replacingOccurrences(requireFontText(font), " ", "-"));
+    });
 }
 
 }  // namespace typehostmac

@@ -1,6 +1,7 @@
 #include "ApplicationManager/PreparedScript.h"
 
 #include "ApplicationManager/ScriptText.h"
+#include "Common/AppleScriptManager.h"
 #include "Common/ApplicationManager.h"
 #include "platform/PreferredLanguages.h"
 #include "platform/RunningApplications.h"
@@ -53,6 +54,14 @@ std::string languageAdaptedScript(PreparedScriptCache& cache, std::string_view s
 
 std::string scriptWithFont(std::string_view script, std::string_view fontText) {
     return replacingOccurrences(script, "PingFang", appleScriptStringContent(fontText));
+}
+
+std::optional<std::string> runScriptIfRunning(std::string_view runningName,
+                                              const std::function<std::string()>& makeScript) {
+    if (!ApplicationManager::getRunningApp(runningName)) {
+        return std::string(kTargetNotRunningReply);
+    }
+    return AppleScriptManager::runAppleScript(makeScript());
 }
 
 }  // namespace typehostmac

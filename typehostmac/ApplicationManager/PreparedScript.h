@@ -47,4 +47,10 @@ std::string scriptWithFont(std::string_view script, std::string_view fontText);
 // Reply of an applier whose application is not running.
 inline constexpr std::string_view kTargetNotRunningReply = "fail: 目标程序未运行";
 
+// The course every applier follows: when an application whose name contains `runningName` is
+// running, run the script that `makeScript` prepares and reply with its reply; otherwise reply
+// kTargetNotRunningReply and run nothing.
+std::optional<std::string> runScriptIfRunning(std::string_view runningName,
+                                              const std::function<std::string()>& makeScript);
+
 }  // namespace typehostmac

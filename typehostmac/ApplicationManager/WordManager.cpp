@@ -2,8 +2,6 @@
 
 #include "ApplicationManager/PreparedScript.h"
 #include "ApplicationManager/ScriptText.h"
-#include "Common/AppleScriptManager.h"
-#include "Common/ApplicationManager.h"
 
 namespace typehostmac {
 namespace {
@@ -20,10 +18,8 @@ constexpr std::string_view kTemplate =
 }  // namespace
 
 std::optional<std::string> WordManager::setTextFont(const std::optional<std::string>& font) {
-    if (!ApplicationManager::getRunningApp("Word")) {
-        return std::string(kTargetNotRunningReply);
-    }
-    return AppleScriptManager::runAppleScript(scriptWithFont(kTemplate, requireFontText(font)));
+    return runScriptIfRunning("Word",
+                              [&] { return scriptWithFont(kTemplate, requireFontText(font)); });
 }
 
 }  // namespace typehostmac

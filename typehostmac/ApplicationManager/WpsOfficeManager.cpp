@@ -2,8 +2,6 @@
 
 #include "ApplicationManager/PreparedScript.h"
 #include "ApplicationManager/ScriptText.h"
-#include "Common/AppleScriptManager.h"
-#include "Common/ApplicationManager.h"
 
 namespace typehostmac {
 namespace {
@@ -32,13 +30,13 @@ PreparedScriptCache& languageCache() {
 }  // namespace
 
 std::optional<std::string> WpsOfficeManager::setTextFont(const std::optional<std::string>& font) {
-    if (!ApplicationManager::getRunningApp("wpsoffice")) {
-        return std::string(kTargetNotRunningReply);
-    }
-    // The menu and button titles follow the interface language.
-    const auto script = languageAdaptedScript(
-        languageCache(), kTemplate, {{"Font...", "字体..."}, {"Format", "格式"}, {"OK", "确定"}});
-    return AppleScriptManager::runAppleScript(scriptWithFont(script, requireFontText(font)));
+    return runScriptIfRunning("wpsoffice", [&] {
+        // The menu and button titles follow the interface language.
+        const auto script =
+            languageAdaptedScript(languageCache(), kTemplate,
+                                  {{"Font...", "字体..."}, {"Format", "格式"}, {"OK", "确定"}});
+        return scriptWithFont(script, requireFontText(font));
+    });
 }
 
 }  // namespace typehostmac
