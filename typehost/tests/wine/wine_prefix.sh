@@ -19,6 +19,13 @@ case "$action" in
         # A persistent server keeps the booted services alive between the test programs.
         "$WINESERVER" -p >/dev/null 2>&1 </dev/null
         "$@" wineboot --init >/dev/null 2>&1 </dev/null
+        # No X server here: the null display driver lets hidden windows exist, which COM's
+        # single-threaded apartments need for calls between processes. It takes effect once the
+        # prefix's services restart.
+        "$@" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 </dev/null
+        timeout 30 "$WINESERVER" -k >/dev/null 2>&1 </dev/null || true
+        "$WINESERVER" -p >/dev/null 2>&1 </dev/null
+        "$@" wineboot >/dev/null 2>&1 </dev/null
         echo "wine prefix ready: $WINEPREFIX"
         ;;
     stop)
