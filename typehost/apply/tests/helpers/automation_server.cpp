@@ -29,9 +29,9 @@ public:
     FileRecorder(std::wstring path, DWORD thread) : path_(std::move(path)), thread_(thread) {}
 
     void Record(const std::string& line) override {
-        const HANDLE file = CreateFileW(path_.c_str(), FILE_APPEND_DATA,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file =
+            CreateFileW(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             return;
         }
@@ -114,8 +114,8 @@ bool ParseOptions(ServerOptions& options) {
         const auto colon = failure.find(L':');
         options.failAt = std::stoi(failure.substr(0, colon));
         const std::wstring mode = failure.substr(colon + 1);
-        options.failure = mode == L"unknown"    ? ReadFailure::UnknownName
-                          : mode == L"noobject" ? ReadFailure::NoObject
+        options.failure = mode == L"unknown"       ? ReadFailure::UnknownName
+                          : mode == L"noobject"    ? ReadFailure::NoObject
                           : mode == L"notanobject" ? ReadFailure::NotAnObject
                                                    : ReadFailure::Error;
     }
@@ -136,8 +136,8 @@ int main() {
     {
         ChainFactory factory(options, recorder);
         DWORD cookie = 0;
-        if (CoRegisterClassObject(options.classId, &factory, CLSCTX_LOCAL_SERVER,
-                                  REGCLS_SINGLEUSE, &cookie) != S_OK) {
+        if (CoRegisterClassObject(options.classId, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE,
+                                  &cookie) != S_OK) {
             recorder->Record("register failed");
             CoUninitialize();
             return 4;

@@ -55,8 +55,7 @@ ComRef<FakeAutomationObject> FakeAutomationObject::Create(std::shared_ptr<Record
         new FakeAutomationObject(std::move(recorder), offersDispatch));
 }
 
-FakeAutomationObject::FakeAutomationObject(std::shared_ptr<Recorder> recorder,
-                                           bool offersDispatch)
+FakeAutomationObject::FakeAutomationObject(std::shared_ptr<Recorder> recorder, bool offersDispatch)
     : recorder_(std::move(recorder)), offersDispatch_(offersDispatch) {
     recorder_->ObjectCreated();
 }
@@ -99,7 +98,9 @@ HRESULT FakeAutomationObject::QueryInterface(REFIID iid, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG FakeAutomationObject::AddRef() { return ++references_; }
+ULONG FakeAutomationObject::AddRef() {
+    return ++references_;
+}
 
 ULONG FakeAutomationObject::Release() {
     const ULONG left = --references_;
@@ -147,8 +148,8 @@ HRESULT FakeAutomationObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPA
     const std::wstring& name = names_[static_cast<std::size_t>(id) - 1];
     const std::string name8 = ToUtf8(name);
     if ((flags & DISPATCH_PROPERTYPUT) != 0) {
-        const bool namedPut = parameters->cNamedArgs == 1 &&
-                              parameters->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
+        const bool namedPut =
+            parameters->cNamedArgs == 1 && parameters->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
         if (parameters->cArgs != 1 || !namedPut) {
             recorder_->Record("bad put " + name8);
             return DISP_E_PARAMNOTOPTIONAL;

@@ -74,7 +74,7 @@ private:
     std::shared_ptr<Recorder> recorder_;
     bool offersDispatch_;
     std::atomic<ULONG> references_{1};
-    std::vector<std::wstring> names_;  // DISPID n is names_[n - 1]
+    std::vector<std::wstring> names_;                      // DISPID n is names_[n - 1]
     std::map<std::wstring, IDispatch*> objectProperties_;  // each holds one reference
     std::map<std::wstring, ReadFailure> failures_;
 };

@@ -54,7 +54,9 @@ struct ComRouteCase {
     std::vector<std::string> sets;
 };
 
-void PrintTo(const ComRouteCase& route, std::ostream* out) { *out << route.tag; }
+void PrintTo(const ComRouteCase& route, std::ostream* out) {
+    *out << route.tag;
+}
 
 const wchar_t* const kTestClassId = L"{6C1A52E0-3B7D-4C8F-9A41-2D5E7F8B9C01}";
 const std::string kFamily = "思源黑体 Heavy";
@@ -185,9 +187,9 @@ TEST_F(CorelDrawRoute, SetsTheStorysFontAndReleasesEverything) {
     EXPECT_EQ(ApplyFont(Request("coreldrw")), "");
     // The server leaves by itself once every object it handed out has been released.
     const std::string log = WaitForLine(log_, "released", std::chrono::seconds(90));
-    EXPECT_EQ(Lines(log), (std::vector<std::string>{"create cdr", "get ActiveShape", "get Text",
-                                                    "get Story", "put Font=" + kFamily,
-                                                    "released"}));
+    EXPECT_EQ(Lines(log),
+              (std::vector<std::string>{"create cdr", "get ActiveShape", "get Text", "get Story",
+                                        "put Font=" + kFamily, "released"}));
 }
 
 TEST_F(CorelDrawRoute, EachBrokenPropertyGivesItsStep) {

@@ -107,9 +107,8 @@ TEST_F(ScriptRoute, OpensTheRunningApplicationWithItsScript) {
         EXPECT_TRUE(SamePath(launch->program, executable));
         const fs::path script = Scripts() / route.script;
         EXPECT_EQ(launch->arguments, std::vector<std::string>{Ansi(script)});
-        const std::string expected = route.script == std::string("ai.jsx")
-                                         ? IllustratorScript(name)
-                                         : PhotoshopScript(name);
+        const std::string expected =
+            route.script == std::string("ai.jsx") ? IllustratorScript(name) : PhotoshopScript(name);
         EXPECT_EQ(ReadBytes(script), expected) << route.script;
     }
 }
@@ -127,8 +126,8 @@ TEST_F(ScriptRoute, LogsAndRepliesWhenTheApplicationIsNotRunning) {
         StdoutCapture output;
         EXPECT_EQ(ApplyFont(Request(tag)), reply);
         const std::string logged = output.Finish();
-        const std::string expectedLog = tag == "photoshop" ? "ps start\n" + reply + "\n"
-                                                           : reply + "\n";
+        const std::string expectedLog =
+            tag == "photoshop" ? "ps start\n" + reply + "\n" : reply + "\n";
         EXPECT_EQ(logged, expectedLog);
     }
     EXPECT_FALSE(WasLaunched(App("PHOTOSHOP.EXE")));

@@ -26,7 +26,7 @@ public:
         const auto probe = FakeAutomationObject::Create(std::make_shared<MuteRecorder>());
         constexpr CLSID kProbeClass = {
             0x6c1a52e0, 0x3b7d, 0x4c8f, {0x9a, 0x41, 0x2d, 0x5e, 0x7f, 0x8b, 0x9c, 0xff}};
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         DWORD cookie = 0;
         HRESULT registered = E_FAIL;
         while ((registered = RegisterActiveObject(probe.Get(), kProbeClass, ACTIVEOBJECT_STRONG,
