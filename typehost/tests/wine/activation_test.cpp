@@ -90,16 +90,26 @@ TEST_F(Activation, UnloadOfAFileNeverLoadedFailsWithItsLine) {
         << unload.log;
 }
 
-// The WM_FONTCHANGE broadcast is not observed here: headless Wine has no window driver, so no
-// top-level window exists to receive it.
-TEST_F(Activation, AnEmptyListSucceedsWithoutALogLine) {
+TEST_F(Activation, AnEmptyListSucceedsWithoutALogLineAndStillBroadcastsTheChange) {
+    // A hidden top-level window of this thread receives the posted WM_FONTCHANGE (the test
+    // prefix uses Wine's null display driver, so windows exist without an X server).
+    HWND window = CreateWindowExW(0, L"STATIC", L"fontchange", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    MSG message{};
+    while (PeekMessageW(&message, window, 0, 0, PM_REMOVE) != FALSE) {
+    }
     for (const char* exportName : {"LoadFontsByFilesAsync", "UnloadFontsByFilesAsync"}) {
         for (const char* list : {"", "||"}) {
             const Outcome outcome = Run(exportName, list);
             EXPECT_EQ(outcome.reply, "") << exportName << " " << list;
             EXPECT_EQ(outcome.log, "") << exportName << " " << list;
+            EXPECT_NE(PeekMessageW(&message, window, WM_FONTCHANGE, WM_FONTCHANGE, PM_REMOVE),
+                      FALSE)
+                << exportName << " " << list;
         }
     }
+    DestroyWindow(window);
 }
 
 TEST_F(Activation, ARefusedUserOrAnOverlongPathIsAFailureNotATruncation) {
