@@ -88,6 +88,9 @@ std::string InDesignLauncherScript(std::string_view programId, std::string_view 
 }
 
 std::string AfterEffectsScript(std::string_view postScriptName) {
+    static constexpr std::string_view kTextPropertyLine =
+        "var textProp=selectedLayers[i].property(\"ADBE Text Properties\")"
+        ".property(\"ADBE Text Document\")";
     const std::string fontLine =
         "textDocument.font=\"" + EscapeForJavaScriptString(postScriptName) + "\";";
     return Lines({
@@ -96,8 +99,7 @@ std::string AfterEffectsScript(std::string_view postScriptName) {
         "var activeComp = activeItem;",
         "var selectedLayers = activeComp.selectedLayers;",
         "for (var i = 0; i < selectedLayers.length; i++) {",
-        "var textProp=selectedLayers[i].property(\"ADBE Text Properties\").property(\"ADBE Text "
-        "Document\")",
+        kTextPropertyLine,
         "var textDocument = textProp.value;",
         fontLine,
         "textProp.setValue(textDocument);",

@@ -54,14 +54,15 @@ public:
     OwnedVariant() noexcept { VariantInit(&value_); }
     OwnedVariant(const OwnedVariant&) = delete;
     OwnedVariant& operator=(const OwnedVariant&) = delete;
+    OwnedVariant(OwnedVariant&&) = delete;
+    OwnedVariant& operator=(OwnedVariant&&) = delete;
     ~OwnedVariant() { VariantClear(&value_); }
 
-    VARIANT* Get() noexcept { return &value_; }
-    const VARIANT* Get() const noexcept { return &value_; }
-    void Clear() noexcept { VariantClear(&value_); }
+    [[nodiscard]] VARIANT* Get() noexcept { return &value_; }
+    [[nodiscard]] const VARIANT* Get() const noexcept { return &value_; }
 
 private:
-    VARIANT value_;
+    VARIANT value_{};
 };
 
 }  // namespace typehost

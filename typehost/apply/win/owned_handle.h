@@ -10,6 +10,8 @@ public:
     explicit OwnedHandle(HANDLE handle) noexcept : handle_(handle) {}
     OwnedHandle(const OwnedHandle&) = delete;
     OwnedHandle& operator=(const OwnedHandle&) = delete;
+    OwnedHandle(OwnedHandle&&) = delete;
+    OwnedHandle& operator=(OwnedHandle&&) = delete;
     ~OwnedHandle() {
         if (Valid()) {
             CloseHandle(handle_);

@@ -288,10 +288,19 @@ TEST_F(ScriptRoute, TextsThatDoNotFitTheirBufferAreRefused) {
 
 TEST_F(ScriptRoute, AProcessWhosePathCannotBeReadIsPassedOver) {
     // A process that has not started running has no module list to read its path from.
-    const fs::path executable = App("Illustrator.exe");
-    const RunningApplication suspended(executable, /*suspended=*/true);
+    const fs::path unreadable = App("starting\\Illustrator.exe");
+    const RunningApplication suspended(unreadable, /*suspended=*/true);
     EXPECT_EQ(ApplyFont(Request("illustrator")), "fail:ai:1");
     EXPECT_FALSE(fs::exists(Scripts() / "ai.jsx"));
+
+    // With a readable one listed after it, that one receives the script.
+    const fs::path readable = App("running\\Illustrator.exe");
+    const RunningApplication running(readable);
+    ASSERT_TRUE(ListedBefore(suspended.ProcessId(), running.ProcessId()));
+    EXPECT_EQ(ApplyFont(Request("illustrator")), "");
+    const auto launch = WaitForLaunch(readable);
+    ASSERT_TRUE(launch.has_value());
+    EXPECT_TRUE(SamePath(launch->program, readable));
 }
 
 }  // namespace
