@@ -49,6 +49,8 @@ public:
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
+    EchoOff(EchoOff&&) = delete;
+    EchoOff& operator=(EchoOff&&) = delete;
 
 private:
     int fd_;
@@ -92,6 +94,8 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
     [[nodiscard]] int get() const { return fd_; }
 
 private:

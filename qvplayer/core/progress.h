@@ -15,6 +15,8 @@ public:
     virtual ~ProgressSink() = default;
     ProgressSink(const ProgressSink&) = delete;
     ProgressSink& operator=(const ProgressSink&) = delete;
+    ProgressSink(ProgressSink&&) = delete;
+    ProgressSink& operator=(ProgressSink&&) = delete;
 
     // `fileName` is the source's name without its folder.
     virtual void Started(const std::filesystem::path& /*fileName*/) {}

@@ -19,6 +19,8 @@ public:
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
+    InputFile(InputFile&&) = delete;
+    InputFile& operator=(InputFile&&) = delete;
 
     [[nodiscard]] std::uint64_t Size() const;
     // Fills `bytes` from `offset` on; raises when the file ends before.
@@ -40,6 +42,8 @@ public:
     ~ReplacingFileWriter();
     ReplacingFileWriter(const ReplacingFileWriter&) = delete;
     ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
+    ReplacingFileWriter(ReplacingFileWriter&&) = delete;
+    ReplacingFileWriter& operator=(ReplacingFileWriter&&) = delete;
 
     void Write(std::span<const std::uint8_t> bytes);
     void Commit();
@@ -72,6 +76,8 @@ public:
     ~FileInPlace();
     FileInPlace(const FileInPlace&) = delete;
     FileInPlace& operator=(const FileInPlace&) = delete;
+    FileInPlace(FileInPlace&&) = delete;
+    FileInPlace& operator=(FileInPlace&&) = delete;
 
     [[nodiscard]] std::vector<std::uint8_t> ReadAll();
     // Writes `bytes` from offset 0 over the former content and flushes them to the disk.
