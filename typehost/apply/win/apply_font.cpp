@@ -39,15 +39,15 @@ const char* Dispatch(const FontNames& names) {
         case ApplyRoute::None:
             return kEmptyReply;
         case ApplyRoute::Word:
-            return ApplyInWord(names.family);
+            return ApplyThroughAutomation(AutomatedApplication::Word, names.family);
         case ApplyRoute::PowerPoint:
-            return ApplyInPowerPoint(names.family);
+            return ApplyThroughAutomation(AutomatedApplication::PowerPoint, names.family);
         case ApplyRoute::WpsWriter:
-            return ApplyInWpsWriter(names.family);
+            return ApplyThroughAutomation(AutomatedApplication::WpsWriter, names.family);
         case ApplyRoute::WpsPresentation:
-            return ApplyInWpsPresentation(names.family);
+            return ApplyThroughAutomation(AutomatedApplication::WpsPresentation, names.family);
         case ApplyRoute::CorelDraw:
-            return ApplyInCorelDraw(names.family);
+            return ApplyThroughAutomation(AutomatedApplication::CorelDraw, names.family);
         case ApplyRoute::Illustrator:
             return ApplyInIllustrator(FontNames::Utf8(names.postScriptName));
         case ApplyRoute::Photoshop:

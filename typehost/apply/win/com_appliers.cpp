@@ -116,43 +116,40 @@ const char* Apply(const ComRoute& route, const std::wstring& family) {
 
 }  // namespace
 
-const char* ApplyInWord(const std::wstring& family) {
-    static constexpr const wchar_t* kPath[] = {L"Selection", L"Font"};
-    static constexpr const wchar_t* kSets[] = {L"Name"};
-    return Apply({L"Word.Application", ReplyCode::Word, Reach::RunningInstance, kPath, kSets},
-                 family);
-}
+const char* ApplyThroughAutomation(AutomatedApplication application, const std::wstring& family) {
+    static constexpr const wchar_t* kSelectionFont[] = {L"Selection", L"Font"};
+    static constexpr const wchar_t* kWindowTextRangeFont[] = {L"ActiveWindow", L"Selection",
+                                                              L"TextRange", L"Font"};
+    static constexpr const wchar_t* kWindowSelectionFont[] = {L"ActiveWindow", L"Selection",
+                                                              L"Font"};
+    static constexpr const wchar_t* kShapeStory[] = {L"ActiveShape", L"Text", L"Story"};
+    static constexpr const wchar_t* kName[] = {L"Name"};
+    static constexpr const wchar_t* kLatinThenEastAsianName[] = {L"Name", L"NameFarEast"};
+    static constexpr const wchar_t* kFont[] = {L"Font"};
 
-const char* ApplyInPowerPoint(const std::wstring& family) {
-    static constexpr const wchar_t* kPath[] = {L"ActiveWindow", L"Selection", L"TextRange",
-                                               L"Font"};
-    static constexpr const wchar_t* kSets[] = {L"Name", L"NameFarEast"};
-    return Apply(
-        {L"PowerPoint.Application", ReplyCode::PowerPoint, Reach::RunningInstance, kPath, kSets},
-        family);
-}
-
-const char* ApplyInWpsWriter(const std::wstring& family) {
-    static constexpr const wchar_t* kPath[] = {L"ActiveWindow", L"Selection", L"Font"};
-    static constexpr const wchar_t* kSets[] = {L"Name"};
-    return Apply({L"Kwps.Application", ReplyCode::WpsWriter, Reach::RunningInstance, kPath, kSets},
-                 family);
-}
-
-const char* ApplyInWpsPresentation(const std::wstring& family) {
-    static constexpr const wchar_t* kPath[] = {L"ActiveWindow", L"Selection", L"TextRange",
-                                               L"Font"};
-    static constexpr const wchar_t* kSets[] = {L"Name", L"NameFarEast"};
-    return Apply(
-        {L"KWPP.Application", ReplyCode::WpsPresentation, Reach::RunningInstance, kPath, kSets},
-        family);
-}
-
-const char* ApplyInCorelDraw(const std::wstring& family) {
-    static constexpr const wchar_t* kPath[] = {L"ActiveShape", L"Text", L"Story"};
-    static constexpr const wchar_t* kSets[] = {L"Font"};
-    return Apply({L"CorelDRAW.Application", ReplyCode::CorelDraw, Reach::LocalServer, kPath, kSets},
-                 family);
+    switch (application) {
+        case AutomatedApplication::Word:
+            return Apply({L"Word.Application", ReplyCode::Word, Reach::RunningInstance,
+                          kSelectionFont, kName},
+                         family);
+        case AutomatedApplication::PowerPoint:
+            return Apply({L"PowerPoint.Application", ReplyCode::PowerPoint, Reach::RunningInstance,
+                          kWindowTextRangeFont, kLatinThenEastAsianName},
+                         family);
+        case AutomatedApplication::WpsWriter:
+            return Apply({L"Kwps.Application", ReplyCode::WpsWriter, Reach::RunningInstance,
+                          kWindowSelectionFont, kName},
+                         family);
+        case AutomatedApplication::WpsPresentation:
+            return Apply({L"KWPP.Application", ReplyCode::WpsPresentation, Reach::RunningInstance,
+                          kWindowTextRangeFont, kLatinThenEastAsianName},
+                         family);
+        case AutomatedApplication::CorelDraw:
+            return Apply({L"CorelDRAW.Application", ReplyCode::CorelDraw, Reach::LocalServer,
+                          kShapeStory, kFont},
+                         family);
+    }
+    return kEmptyReply;
 }
 
 }  // namespace typehost
