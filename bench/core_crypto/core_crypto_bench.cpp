@@ -36,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::u16string_view kPassword = u"bench password";
 constexpr int kRounds = 3;
+constexpr int kFileRounds = 6;
 
 double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
@@ -151,13 +152,26 @@ bool BenchFiles(const fs::path& self, const fs::path& folder, std::size_t size) 
     double bestCopy = 1e9;
     double bestEncrypt = 1e9;
     long encryptKib = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    // Best of several rounds, the two taking turns at going first: on a busy machine single runs
+    // vary a lot, and the one that runs second also meets the first one's write-back.
+    for (int round = 0; round < kFileRounds; ++round) {
         fs::remove(copy);
-        bestCopy = std::min(bestCopy, RunChild({"/bin/cp", source, copy}).seconds);
         fs::remove(encrypted);
-        const ChildRun run = RunChild({self, "--child", "encrypt", source});
-        bestEncrypt = std::min(bestEncrypt, run.seconds);
-        encryptKib = std::max(encryptKib, run.peakKib);
+        const auto copyOnce = [&] {
+            bestCopy = std::min(bestCopy, RunChild({"/bin/cp", source, copy}).seconds);
+        };
+        const auto encryptOnce = [&] {
+            const ChildRun run = RunChild({self, "--child", "encrypt", source});
+            bestEncrypt = std::min(bestEncrypt, run.seconds);
+            encryptKib = std::max(encryptKib, run.peakKib);
+        };
+        if (round % 2 == 0) {
+            copyOnce();
+            encryptOnce();
+        } else {
+            encryptOnce();
+            copyOnce();
+        }
     }
     fs::remove(copy);
     // Replacing an existing file waits for the new one to reach the disk: shown, not compared.
