@@ -1,7 +1,7 @@
 // Test helper: stands in for a script-driven application. Copied under the application's
 // executable name (Photoshop.exe, AfterFX.exe, ...).
-//   NAME.exe --run-as-application   stays running (for at most two minutes) so that it can be
-//                                   found among the processes
+//   NAME.exe --run-as-application   stays running, idle in a message loop (for at most two
+//                                   minutes), so that it can be found among the processes
 //   NAME.exe ANYTHING...            records how it was launched in "<its own path>.launch":
 //                                   its own path, the raw command line, then one line per
 //                                   argument as the C runtime splits them; then it exits
@@ -30,7 +30,12 @@ int main() {
     }
     if (count == 2 && std::wstring(arguments[1]) == L"--run-as-application") {
         LocalFree(arguments);
-        Sleep(120000);
+        // Waits for input like an application's main window loop, so that a starter's
+        // WaitForInputIdle returns as soon as it is up.
+        SetTimer(nullptr, 0, 120000, nullptr);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != WM_TIMER) {
+        }
         return 0;
     }
     wchar_t self[MAX_PATH * 4] = {};

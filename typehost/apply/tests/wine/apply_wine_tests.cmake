@@ -1,10 +1,11 @@
 # Wine tests of ApplyFont: the real typehost.dll, stand-in automation objects and applications.
 
-# Stand-ins started by the tests (not tests themselves).
+# Stand-ins started by the tests (not tests themselves). Like the applications they stand in for,
+# they are window-subsystem programs: opened without a console, so no console host starts.
 add_executable(typehost_apply_launch_recorder ${TYPEHOST_APPLY_DIR}/tests/helpers/launch_recorder.cpp)
 target_compile_definitions(typehost_apply_launch_recorder PRIVATE UNICODE _UNICODE)
-target_link_options(typehost_apply_launch_recorder PRIVATE -static)
-target_link_libraries(typehost_apply_launch_recorder PRIVATE shell32)
+target_link_options(typehost_apply_launch_recorder PRIVATE -static -mwindows)
+target_link_libraries(typehost_apply_launch_recorder PRIVATE shell32 user32)
 
 add_library(typehost_apply_fake_automation STATIC
     ${TYPEHOST_APPLY_DIR}/tests/helpers/fake_automation.cpp)
@@ -15,7 +16,7 @@ add_executable(typehost_apply_automation_server
 target_link_libraries(typehost_apply_automation_server PRIVATE typehost_apply_fake_automation
                                                                user32)
 target_link_options(typehost_apply_automation_server PRIVATE -static -static-libgcc
-                                                             -static-libstdc++)
+                                                             -static-libstdc++ -mwindows)
 
 # One executable, registered once per test suite so that each stays well inside the time limit.
 add_executable(typehost_apply_wine_tests
