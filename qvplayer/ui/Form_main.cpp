@@ -238,7 +238,7 @@ void TForm_main::ReportStartupError() {
 }
 
 void TForm_main::CloseMediaAndScrub() {
-    if (player_) {
+    if (!player_.isNull()) {
         player_->CloseMedia();
     }
     SetStatus(1, QStringLiteral("清理缓存..."));
@@ -330,7 +330,7 @@ void TForm_main::btn5Click() {
                 ShowNotice(this, QStringLiteral("软件正确密码"));
                 break;
             case DecryptOutcome::Decrypted:
-                if (player_) {
+                if (!player_.isNull()) {
                     player_->StartPlayback(PlayerAddress());
                 }
                 break;

@@ -40,6 +40,8 @@ public:
 
     TForm_main(const TForm_main&) = delete;
     TForm_main& operator=(const TForm_main&) = delete;
+    TForm_main(TForm_main&&) = delete;
+    TForm_main& operator=(TForm_main&&) = delete;
 
     // The player window that play commands show; created after this window.
     void SetPlayerWindow(TForm1* form);
@@ -89,7 +91,7 @@ private:
     void RunCommand(const std::function<void()>& command);
     void SetCommandsEnabled(bool enabled);
     void SetStatus(int panel, const QString& text);
-    void HandlePendingMessages();
+    static void HandlePendingMessages();
     void ReportStartupError();
 
     Settings settings_;

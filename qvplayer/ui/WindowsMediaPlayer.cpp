@@ -146,8 +146,9 @@ bool TWindowsMediaPlayer::eventFilter(QObject* watched, QEvent* event) {
             video_->setFullScreen(!video_->isFullScreen());
             return true;
         }
-        if (event->type() == QEvent::KeyPress && video_->isFullScreen() &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        const auto* key = dynamic_cast<QKeyEvent*>(event);
+        if (key != nullptr && key->type() == QEvent::KeyPress && video_->isFullScreen() &&
+            key->key() == Qt::Key_Escape) {
             video_->setFullScreen(false);
             return true;
         }

@@ -33,6 +33,8 @@ public:
 
     TWindowsMediaPlayer(const TWindowsMediaPlayer&) = delete;
     TWindowsMediaPlayer& operator=(const TWindowsMediaPlayer&) = delete;
+    TWindowsMediaPlayer(TWindowsMediaPlayer&&) = delete;
+    TWindowsMediaPlayer& operator=(TWindowsMediaPlayer&&) = delete;
 
     [[nodiscard]] QString URL() const { return url_; }
     // Opens the address and plays it once fetched; an empty address only closes the media.
