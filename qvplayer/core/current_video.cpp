@@ -20,8 +20,8 @@ VideoSnapshot CurrentVideo::Snapshot() const {
 }
 
 void CurrentVideo::Replace(std::unique_ptr<VideoBuffer> video) {
-    VideoSnapshot next = video ? VideoSnapshot(std::move(video))
-                               : std::make_shared<const VideoBuffer>(0);
+    VideoSnapshot next =
+        video ? VideoSnapshot(std::move(video)) : std::make_shared<const VideoBuffer>(0);
     VideoSnapshot previous;
     {
         const std::lock_guard lock(mutex_);
@@ -30,6 +30,8 @@ void CurrentVideo::Replace(std::unique_ptr<VideoBuffer> video) {
     // The old buffer is released outside the lock; readers holding it keep it alive.
 }
 
-void CurrentVideo::Clear() { Replace(nullptr); }
+void CurrentVideo::Clear() {
+    Replace(nullptr);
+}
 
 }  // namespace qvplayer
